@@ -1,7 +1,10 @@
-// Time from a title change to the close request, over 200 changes at random moments, on a
-// private display with openbox: the patrol as the main window runs it (the 500 ms timer and
-// the extra passes on window changes) against the timer alone, in the same run. Each delay
-// is measured by the window's own process, from its title change to the request's arrival.
+// Time from a title change to the close request, on a private display with openbox: the
+// patrol as the main window runs it (the 500 ms timer, and each window that changes checked
+// at once) against the earlier way (a whole extra pass through the scheduler on every
+// change), side by side in one run. 60 windows gain a keyword title in turn, 16 a second,
+// once on a quiet desktop and once while another client retitles a window 1,000 times a
+// second. Each delay is measured by the window's own process, from its title change to the
+// request's arrival; the patrolling process's processor time is taken over the busy runs.
 #include "platform/x11/PatrolRunner.h"
 #include "platform/x11/WindowMaker.h"
 #include "support/XvfbServer.h"
@@ -12,21 +15,24 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <optional>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-constexpr int kChanges = 200;
+constexpr int kWindows = 60;
+constexpr int kPerSecond = 16;
+constexpr int kStormPerSecond = 1000;
 
 struct Summary {
     double median = 0;
     double p99 = 0;
     double worst = 0;
-    int missed = 0; // changes whose request did not come within 5 s
+    int missed = 0;     // changes whose request did not come within 5 s
+    double cpuPct = -1; // of one core, over the run; -1 when not measured
 };
 
 Summary summarise(std::vector<double> ms, int missed) {
@@ -43,16 +49,65 @@ Summary summarise(std::vector<double> ms, int missed) {
     return s;
 }
 
-// Calm windows that are closed (and go) once their title gains the keyword.
-std::optional<std::vector<uint32_t>> makeWindows(WindowMaker& maker, const std::string& tag) {
+enum class Patrol { Checks, WholePasses };
+
+PatrolRunner::Options optionsFor(Patrol patrol) {
+    return {.keywords = {"KEY"},
+            .timer = true,
+            .listen = patrol == Patrol::Checks,
+            .wholePasses = patrol == Patrol::WholePasses};
+}
+
+// One run: the windows gain the keyword one after another, kPerSecond a second; with
+// storm, another client retitles a window of its own kStormPerSecond times a second
+// meanwhile, with titles the patrol leaves alone.
+Summary run(WindowMaker& maker, Patrol patrol, bool storm) {
+    PatrolRunner runner(optionsFor(patrol));
+    if (!runner.ok())
+        return {.missed = kWindows};
     std::vector<uint32_t> windows;
-    for (int i = 0; i < kChanges; ++i) {
-        const uint32_t w = maker.make({"name=calm " + tag + " " + std::to_string(i)});
+    for (int i = 0; i < kWindows; ++i) {
+        const uint32_t w = maker.make({"name=calm " + std::to_string(i)});
         if (w == 0)
-            return std::nullopt;
+            return {.missed = kWindows};
         windows.push_back(w);
     }
-    return windows;
+    if (!runner.settledStats())
+        return {.missed = kWindows};
+    constexpr int kRunMs = kWindows * 1000 / kPerSecond;
+    WindowMaker noise;
+    uint32_t noisy = 0;
+    if (storm) {
+        noisy = noise.make({"name=noise"});
+        if (noisy == 0 ||
+            !noise.startFlicker(noisy, kRunMs + 500, kStormPerSecond, {"noise a", "noise b"}))
+            return {.missed = kWindows};
+        // The storm is under way before the first change.
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    const auto cpuBefore = runner.cpuMs();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kWindows; ++i) {
+        std::this_thread::sleep_until(start + std::chrono::microseconds(1000000 / kPerSecond) * i);
+        maker.set(windows[static_cast<size_t>(i)], {"name=now KEY " + std::to_string(i)});
+    }
+    std::vector<double> ms;
+    int missed = 0;
+    for (uint32_t w : windows) {
+        if (const auto latency = maker.waitCloseLatency(w, 5000))
+            ms.push_back(*latency);
+        else
+            ++missed;
+    }
+    const auto cpuAfter = runner.cpuMs();
+    const double elapsedMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (storm)
+        noise.finishFlicker(10000);
+    Summary s = summarise(ms, missed);
+    if (cpuBefore && cpuAfter && elapsedMs > 0)
+        s.cpuPct = 100 * (*cpuAfter - *cpuBefore) / elapsedMs;
+    return s;
 }
 
 void report(benchmark::State& state, const Summary& s) {
@@ -60,57 +115,14 @@ void report(benchmark::State& state, const Summary& s) {
     state.counters["p99_ms"] = s.p99;
     state.counters["worst_ms"] = s.worst;
     state.counters["missed"] = s.missed;
+    state.counters["cpu_pct"] = s.cpuPct;
 }
 
-// The timer alone: its delay does not depend on how many changes wait for the next tick,
-// so the 200 changes come at random moments spread over 20 seconds.
-Summary timerOnly(WindowMaker& maker, std::mt19937& random) {
-    PatrolRunner runner({.keywords = {"KEY"}, .timer = true, .listen = false});
-    const auto windows = makeWindows(maker, "timer");
-    if (!runner.ok() || !windows)
-        return {.missed = kChanges};
-    std::uniform_int_distribution<int> moment(0, 20000);
-    std::vector<int> at;
-    for (int i = 0; i < kChanges; ++i)
-        at.push_back(moment(random));
-    std::sort(at.begin(), at.end());
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kChanges; ++i) {
-        std::this_thread::sleep_until(start + std::chrono::milliseconds(at[i]));
-        maker.set((*windows)[i], {"name=now KEY " + std::to_string(i)});
-    }
-    std::vector<double> ms;
-    int missed = 0;
-    for (uint32_t w : *windows) {
-        if (const auto latency = maker.waitCloseLatency(w, 5000))
-            ms.push_back(*latency);
-        else
-            ++missed;
-    }
-    return summarise(ms, missed);
-}
-
-// On changes: one change at a time, each at a random moment 100 to 300 ms after the
-// previous one was answered.
-Summary onChanges(WindowMaker& maker, std::mt19937& random) {
-    PatrolRunner runner({.keywords = {"KEY"}, .timer = true, .listen = true});
-    const auto windows = makeWindows(maker, "listen");
-    if (!runner.ok() || !windows)
-        return {.missed = kChanges};
-    std::uniform_int_distribution<int> pause(100, 300);
-    std::vector<double> ms;
-    int missed = 0;
-    for (int i = 0; i < kChanges; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
-        const uint32_t w = (*windows)[i];
-        maker.set(w, {"name=now KEY " + std::to_string(i)});
-        if (const auto latency = maker.waitCloseLatency(w, 5000))
-            ms.push_back(*latency);
-        else
-            ++missed;
-    }
-    return summarise(ms, missed);
-}
+struct Scenario {
+    const char* name;
+    Patrol patrol;
+    bool storm;
+};
 
 } // namespace
 
@@ -123,42 +135,43 @@ int main(int argc, char** argv) {
     WindowMaker maker;
     if (!maker.ok())
         return 1;
-    std::mt19937 random(20240611);
-    std::optional<Summary> timer;
-    std::optional<Summary> changes;
-
-    benchmark::RegisterBenchmark("CloseLatency/timer_only/200",
-                                 [&](benchmark::State& state) {
-                                     for (auto _ : state)
-                                         timer = timerOnly(maker, random);
-                                     report(state, *timer);
-                                 })
-        ->Iterations(1)
-        ->Unit(benchmark::kSecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("CloseLatency/on_changes/200",
-                                 [&](benchmark::State& state) {
-                                     for (auto _ : state)
-                                         changes = onChanges(maker, random);
-                                     report(state, *changes);
-                                 })
-        ->Iterations(1)
-        ->Unit(benchmark::kSecond)
-        ->UseRealTime();
+    const std::vector<Scenario> scenarios = {
+        {"CloseLatency/checks/16_per_s", Patrol::Checks, false},
+        {"CloseLatency/whole_passes/16_per_s", Patrol::WholePasses, false},
+        {"CloseLatency/checks/1000_per_s", Patrol::Checks, true},
+        {"CloseLatency/whole_passes/1000_per_s", Patrol::WholePasses, true},
+    };
+    std::map<std::string, Summary> results;
+    for (const Scenario& sc : scenarios)
+        benchmark::RegisterBenchmark(sc.name,
+                                     [&, sc](benchmark::State& state) {
+                                         for (auto _ : state)
+                                             results[sc.name] = run(maker, sc.patrol, sc.storm);
+                                         report(state, results[sc.name]);
+                                     })
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond)
+            ->UseRealTime();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const auto line = [](const char* name, const std::optional<Summary>& s) {
-        if (s)
-            std::printf("  %-26s median %7.2f ms   p99 %7.2f ms   worst %7.2f ms   missed %d\n",
-                        name, s->median, s->p99, s->worst, s->missed);
-    };
-    std::printf("title change to close request, %d changes at random moments, openbox:\n",
-                kChanges);
-    line("on changes (and timer):", changes);
-    line("timer only:", timer);
-    std::printf("  goal: p99 under 30 ms on changes, against about 500 ms by the timer alone\n");
+    std::printf("title change to close request, %d windows gaining a keyword %d a second, "
+                "openbox:\n",
+                kWindows, kPerSecond);
+    for (const Scenario& sc : scenarios) {
+        const auto it = results.find(sc.name);
+        if (it == results.end())
+            continue;
+        const Summary& s = it->second;
+        std::printf("  %-38s median %7.2f ms   p99 %7.2f ms   worst %7.2f ms   missed %d", sc.name,
+                    s.median, s.p99, s.worst, s.missed);
+        if (sc.storm && s.cpuPct >= 0)
+            std::printf("   cpu %5.1f %%", s.cpuPct);
+        std::printf("\n");
+    }
+    std::printf("  goal: p99 under 10 ms at 16/s and under 30 ms amid %d/s, for the checks\n",
+                kStormPerSecond);
     return 0;
 }
