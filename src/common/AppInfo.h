@@ -18,7 +18,6 @@ public:
     const std::u16string& exeDir() const { return m_exeDir; }
     // File name of the executable ("sentinel").
     const std::u16string& exeFileName() const { return m_exeFileName; }
-    char16_t separator() const { return m_separator; }
     // File name without its extension.
     std::u16string baseName() const;
     // Full path of the executable.

@@ -76,8 +76,8 @@ void appendRow(const std::uint32_t* st, Row& row) {
 // Breadth-first trie over the sorted words. A state that ends a word gets no children: a
 // title that contains a longer word starting with it contains the word itself.
 struct Trie {
-    std::vector<std::uint32_t>
-        edgeBegin; // the edges out of state s: [edgeBegin[s], edgeBegin[s + 1])
+    // The edges out of state s are [edgeBegin[s], edgeBegin[s + 1]).
+    std::vector<std::uint32_t> edgeBegin;
     std::vector<std::uint32_t> parent;
     std::vector<Edge> edges; // the edge into state s is edges[s - 1]
     std::vector<bool> terminal;

@@ -1,9 +1,9 @@
 #include "app/KeyListAdapter.h"
-#include "platform/qt/QtText.h"
 
 #include <QListWidget>
 
 #include "PrintQt.h"
+#include "platform/qt/QtText.h"
 
 #include <gtest/gtest.h>
 
