@@ -6,7 +6,10 @@
 // from outside): nothing is shown, every question is answered OK or with nothing.
 class SilentPrompts : public Prompts {
 public:
-    int MsgBox(const QString&, int, const QString&) override { return Msg::Ok; }
-    QString InputBox(const QString&, const QString&, const QString&) override { return {}; }
-    QString FileDialog(const FileDialogOptions&) override { return {}; }
+    int MsgBox(const std::u16string&, int, const std::u16string&) override { return Msg::Ok; }
+    std::u16string InputBox(const std::u16string&, const std::u16string&,
+                            const std::u16string&) override {
+        return {};
+    }
+    std::u16string FileDialog(const FileDialogOptions&) override { return {}; }
 };

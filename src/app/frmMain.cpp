@@ -1,5 +1,4 @@
 #include "app/frmMain.h"
-#include "platform/qt/QtText.h"
 
 #include "about/frmAbout.h"
 #include "app/AppLook.h"
@@ -7,6 +6,7 @@
 #include "app/Twips.h"
 #include "keywords/FileDialogs.h"
 #include "platform/qt/QtCodec936.h"
+#include "platform/qt/QtText.h"
 #include "registry/AutoRun.h"
 
 #include <QCheckBox>
@@ -58,9 +58,8 @@ QString unstorableMessage(const QStringList& characters) {
            QStringLiteral("\n请删除这些字符后再试。");
 }
 
-QString listFilter() {
-    return FileDialogs::MakeFilter({{QStringLiteral("列表文件(*.lst)"), QStringLiteral("*.lst")},
-                                    {QStringLiteral("所有文件"), QStringLiteral("*.*")}});
+std::u16string listFilter() {
+    return FileDialogs::MakeFilter({{u"列表文件(*.lst)", u"*.lst"}, {u"所有文件", u"*.*"}});
 }
 
 bool sameFile(const QString& a, const QString& b) {
@@ -228,7 +227,7 @@ void frmMain::buildControls() {
 }
 
 void frmMain::Form_Load() {
-    const QString path = QtText::toQ(m_services.app.keyListPath());
+    const QString path = storePath();
     if (m_listFile.FileExists(path)) {
         // A store that exists but could not be read is kept aside before it is first
         // overwritten, so that what it held is not lost.
@@ -248,15 +247,14 @@ void frmMain::OutputList(const QString& path) {
 void frmMain::SaveQuietly() {
     SilentPrompts silent;
     ListFile quiet(silent);
-    writeList(QtText::toQ(m_services.app.keyListPath()), quiet, silent);
+    writeList(storePath(), quiet, silent);
 }
 
 void frmMain::writeList(const QString& path, ListFile& listFile, Prompts& prompts) {
-    if (m_keepStoreAside && sameFile(path, QtText::toQ(m_services.app.keyListPath()))) {
-        if (!listFile.KeepAside(QtText::toQ(m_services.app.keyListPath()))) {
+    if (m_keepStoreAside && sameFile(path, storePath())) {
+        if (!listFile.KeepAside(storePath())) {
             // Without a safe copy the unread store is not overwritten; this save fails.
-            prompts.MsgBox(QStringLiteral("导出列表失败！无法创建文件。"),
-                           Msg::OkOnly | Msg::Critical, QString());
+            prompts.MsgBox(u"导出列表失败！无法创建文件。", Msg::OkOnly | Msg::Critical, {});
             return;
         }
         m_keepStoreAside = false;
@@ -265,9 +263,12 @@ void frmMain::writeList(const QString& path, ListFile& listFile, Prompts& prompt
                         isStorePath(path) ? ListFile::Links::Refuse : ListFile::Links::Follow);
 }
 
+QString frmMain::storePath() const {
+    return QtText::toQ(m_services.app.keyListPath());
+}
+
 bool frmMain::isStorePath(const QString& path) const {
-    return QFileInfo(path).absoluteFilePath() ==
-           QFileInfo(QtText::toQ(m_services.app.keyListPath())).absoluteFilePath();
+    return QFileInfo(path).absoluteFilePath() == QFileInfo(storePath()).absoluteFilePath();
 }
 
 bool frmMain::isAuto() {
@@ -300,7 +301,7 @@ void frmMain::Command2_Click() {
 }
 
 void frmMain::cmdHide_Click() {
-    OutputList(QtText::toQ(m_services.app.keyListPath()));
+    OutputList(storePath());
     hide();
 }
 
@@ -319,9 +320,9 @@ void frmMain::closeEvent(QCloseEvent* event) {
 
 bool frmMain::Form_Unload() {
     // Saved before asking, so the list is on disk even when the user stays.
-    OutputList(QtText::toQ(m_services.app.keyListPath()));
-    const int answer = m_services.prompts.MsgBox(
-        QStringLiteral("你确定要退出吗？"), Msg::YesNo | Msg::Question, QStringLiteral("询问"));
+    OutputList(storePath());
+    const int answer =
+        m_services.prompts.MsgBox(u"你确定要退出吗？", Msg::YesNo | Msg::Question, u"询问");
     return answer == Msg::Yes;
 }
 
@@ -363,16 +364,16 @@ bool frmMain::isStorable(const QString& keyword) {
     const QStringList lost = QtCodec936::unencodable(keyword);
     if (lost.isEmpty())
         return true;
-    m_services.prompts.MsgBox(unstorableMessage(lost), Msg::OkOnly | Msg::Critical,
-                              QtText::toQ(AppInfo::title()));
+    m_services.prompts.MsgBox(QtText::fromQ(unstorableMessage(lost)), Msg::OkOnly | Msg::Critical,
+                              AppInfo::title());
     return false;
 }
 
 bool frmMain::hasRoom() {
     if (m_keyList->count() < ListFile::kMaxKeywords)
         return true;
-    m_services.prompts.MsgBox(QStringLiteral("关键字列表已满，最多只能容纳 32767 个关键字。"),
-                              Msg::OkOnly | Msg::Exclamation, QtText::toQ(AppInfo::title()));
+    m_services.prompts.MsgBox(u"关键字列表已满，最多只能容纳 32767 个关键字。",
+                              Msg::OkOnly | Msg::Exclamation, AppInfo::title());
     return false;
 }
 
@@ -386,9 +387,8 @@ void frmMain::AddKey_Cmd_Click() {
     if (!isStorable(typed) || !hasRoom())
         return;
     if (isShortKeyword(trimmed)) {
-        const int answer =
-            m_services.prompts.MsgBox(QStringLiteral("关键字很短，你确定要添加吗?"),
-                                      Msg::YesNo | Msg::Question, QStringLiteral("询问"));
+        const int answer = m_services.prompts.MsgBox(u"关键字很短，你确定要添加吗?",
+                                                     Msg::YesNo | Msg::Question, u"询问");
         if (answer != Msg::Yes)
             return;
     }
@@ -402,16 +402,16 @@ void frmMain::Update_cmd_Click() {
     // Nothing selected: there is nothing to change.
     if (index < 0)
         return;
-    const QString current = QtText::toQ(m_keyList->at(index));
-    const QString text = m_services.prompts.InputBox(QStringLiteral("请输入关键字"),
-                                                     QtText::toQ(AppInfo::title()), current);
-    if (text.isEmpty() || !isStorable(text))
+    const std::u16string current = m_keyList->at(index);
+    const std::u16string text =
+        m_services.prompts.InputBox(u"请输入关键字", AppInfo::title(), current);
+    if (text.empty() || !isStorable(QtText::toQ(text)))
         return;
     // The entry the prompt was filled with must still be the one at that place.
-    if (index >= m_keyList->count() || QtText::toQ(m_keyList->at(index)) != current)
+    if (index >= m_keyList->count() || m_keyList->at(index) != current)
         return;
     m_keyList->removeAt(index);
-    m_keyList->insert(index, text);
+    m_keyList->insert(index, QtText::toQ(text));
 }
 
 void frmMain::cmdDelOne_Click() {
@@ -427,8 +427,8 @@ void frmMain::cmdDelList_Click() {
 void frmMain::cmdInputList_Click() {
     FileDialogs::Request request;
     request.lpstrFilter = listFilter();
-    FileDialogs(m_services.prompts).ShowOpenDialog(request);
-    const QString path = FileDialogs::ChosenPath(request);
+    FileDialogs(m_services.prompts, m_services.codec).ShowOpenDialog(request);
+    const QString path = QtText::toQ(FileDialogs::ChosenPath(request));
     if (path.isEmpty())
         return;
     m_listFile.InputList(path, *m_keyList);
@@ -437,8 +437,8 @@ void frmMain::cmdInputList_Click() {
 void frmMain::cmdOutList_Click() {
     FileDialogs::Request request;
     request.lpstrFilter = listFilter();
-    FileDialogs(m_services.prompts).ShowSaveDialog(request);
-    const QString path = FileDialogs::ChosenPath(request);
+    FileDialogs(m_services.prompts, m_services.codec).ShowSaveDialog(request);
+    const QString path = QtText::toQ(FileDialogs::ChosenPath(request));
     if (path.isEmpty())
         return;
     OutputList(path);

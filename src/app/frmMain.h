@@ -82,6 +82,8 @@ private:
     bool isStorable(const QString& keyword);
     // False, after saying so, when the list holds as many keywords as it can address.
     bool hasRoom();
+    // The program's own store, KeyList.dat beside the executable.
+    QString storePath() const;
     // The program's own store, which is never written through a link.
     bool isStorePath(const QString& path) const;
     void setDefaultButton(QPushButton* button);

@@ -1,72 +1,82 @@
 #include "keywords/FileDialogs.h"
 
-#include "platform/qt/QtCodec936.h"
+#include "common/Codec936.h"
+
+#include <algorithm>
 
 namespace {
 
-const QChar kNul(u'\0');
+constexpr char16_t kNul = u'\0';
 
 // The text of a NUL-terminated field.
-QString untilNul(const QString& text) {
-    const qsizetype end = text.indexOf(kNul);
-    return end < 0 ? text : text.left(end);
+std::u16string untilNul(const std::u16string& text) {
+    return text.substr(0, text.find(kNul));
 }
 
-bool isEmptyField(const QString& text) {
-    return untilNul(text).isEmpty();
+bool isEmptyField(const std::u16string& text) {
+    return text.empty() || text.front() == kNul;
 }
 
 } // namespace
 
-FileDialogs::FileDialogs(Prompts& prompts) : m_prompts(prompts) {}
+FileDialogs::FileDialogs(Prompts& prompts, const Codec936& codec)
+    : m_prompts(prompts), m_codec(codec) {}
 
-qint32 FileDialogs::ShowOpenDialog(Request& request) {
+std::int32_t FileDialogs::ShowOpenDialog(Request& request) {
     return show(request, false);
 }
 
-qint32 FileDialogs::ShowSaveDialog(Request& request) {
+std::int32_t FileDialogs::ShowSaveDialog(Request& request) {
     return show(request, true);
 }
 
-QString FileDialogs::ChosenPath(const Request& request) {
+std::u16string FileDialogs::ChosenPath(const Request& request) {
     return untilNul(request.lpstrFile);
 }
 
-QList<QPair<QString, QString>> FileDialogs::FilterPairs(const QString& filter) {
-    QList<QPair<QString, QString>> pairs;
-    const QStringList parts = filter.split(kNul);
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        // An empty description closes the filter.
-        if (parts[i].isEmpty())
+FileDialogs::Filters FileDialogs::FilterPairs(const std::u16string& filter) {
+    Filters pairs;
+    std::size_t start = 0;
+    // A description must be ended by NUL; the last pattern need not be. An empty description
+    // closes the filter.
+    for (;;) {
+        const std::size_t descriptionEnd = filter.find(kNul, start);
+        if (descriptionEnd == std::u16string::npos || descriptionEnd == start)
             break;
-        pairs.append({parts[i], parts[i + 1]});
+        const std::size_t patternStart = descriptionEnd + 1;
+        const std::size_t patternEnd = filter.find(kNul, patternStart);
+        pairs.emplace_back(filter.substr(start, descriptionEnd - start),
+                           filter.substr(patternStart, patternEnd - patternStart));
+        if (patternEnd == std::u16string::npos)
+            break;
+        start = patternEnd + 1;
     }
     return pairs;
 }
 
-QString FileDialogs::MakeFilter(const QList<QPair<QString, QString>>& pairs) {
-    QString filter;
+std::u16string FileDialogs::MakeFilter(const Filters& pairs) {
+    std::u16string filter;
     for (const auto& [description, pattern] : pairs)
         filter += description + kNul + pattern + kNul;
     return filter + kNul;
 }
 
-QString FileDialogs::DefaultFilter() {
-    return MakeFilter({{QStringLiteral("所有文件 (*.*)"), QStringLiteral("*.*")}}) + kNul;
+std::u16string FileDialogs::DefaultFilter() {
+    return MakeFilter({{u"所有文件 (*.*)", u"*.*"}}) + kNul;
 }
 
-qint32 FileDialogs::show(Request& request, bool save) {
+std::int32_t FileDialogs::show(Request& request, bool save) {
     request.lStructSize = StructSize;
     if (isEmptyField(request.lpstrFilter))
         request.lpstrFilter = DefaultFilter();
     request.nMaxFile = MaxFile;
     if (isEmptyField(request.lpstrFile))
-        request.lpstrFile = QString(request.nMaxFile + 1, kNul);
+        request.lpstrFile = std::u16string(request.nMaxFile + 1, kNul);
     if (isEmptyField(request.lpstrTitle))
-        request.lpstrTitle = save ? QStringLiteral("保存") : QStringLiteral("打开");
+        request.lpstrTitle = save ? u"保存" : u"打开";
     request.Flags = save ? SaveFlags : OpenFlags;
     if (isEmptyField(request.lpstrDefExt))
-        request.lpstrDefExt = QStringLiteral("*") + kNul;
+        request.lpstrDefExt = std::u16string(u"*") + kNul;
 
     FileDialogOptions options;
     options.save = save;
@@ -76,22 +86,25 @@ qint32 FileDialogs::show(Request& request, bool save) {
     options.flags = request.Flags;
     options.defaultExt = untilNul(request.lpstrDefExt);
 
-    const QString path = m_prompts.FileDialog(options);
-    if (path.isEmpty())
+    const std::u16string path = m_prompts.FileDialog(options);
+    if (path.empty())
         return 0;
-    const qsizetype bufferLength = qMax<qsizetype>(request.lpstrFile.size(), request.nMaxFile + 1);
+    const std::size_t bufferLength =
+        std::max<std::size_t>(request.lpstrFile.size(), request.nMaxFile + 1);
     // The buffer holds nMaxFile bytes of ANSI text with its terminating NUL. A longer path
     // cannot be handed back whole; a cut one would name another file, so nothing is chosen.
-    if (QtCodec936::byteLength(path) + 1 > request.nMaxFile) {
-        request.lpstrFile = QString(bufferLength, kNul);
+    if (m_codec.byteLength(path) + 1 > request.nMaxFile) {
+        request.lpstrFile = std::u16string(bufferLength, kNul);
         request.nFileOffset = 0;
         request.nFileExtension = 0;
         return 0;
     }
-    request.lpstrFile = path + QString(bufferLength - path.size(), kNul);
-    const qsizetype nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    request.nFileOffset = static_cast<quint16>(nameStart);
-    request.nFileExtension = static_cast<quint16>(dot >= nameStart ? dot + 1 : 0);
+    request.lpstrFile = path + std::u16string(bufferLength - path.size(), kNul);
+    const std::size_t slash = path.rfind(u'/');
+    const std::size_t nameStart = slash == std::u16string::npos ? 0 : slash + 1;
+    const std::size_t dot = path.rfind(u'.');
+    request.nFileOffset = static_cast<std::uint16_t>(nameStart);
+    request.nFileExtension =
+        static_cast<std::uint16_t>(dot != std::u16string::npos && dot >= nameStart ? dot + 1 : 0);
     return 1;
 }

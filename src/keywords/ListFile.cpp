@@ -23,10 +23,6 @@ constexpr qsizetype kHeadBytes = 64;
 constexpr qsizetype kBatchBytes = 256 * 1024;
 constexpr char kCr = '\r';
 
-QString message(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
 // The text of each of count lines held in joined, each followed by its CR. A line is decoded
 // with the CR after it, so that a double-byte lead at its very end shows as a replacement
 // character instead of vanishing. Decoding all at once is much cheaper than one by one; if
@@ -130,13 +126,13 @@ QString ListFile::GetListVersion(const QString& path, bool* ok) const {
 }
 
 ListFile::ReadResult ListFile::cannotOpen() {
-    m_prompts.MsgBox(message("无法打开文件"), Msg::OkOnly, QtText::toQ(AppInfo::title()));
+    m_prompts.MsgBox(u"无法打开文件", Msg::OkOnly, AppInfo::title());
     return ReadResult::CannotOpen;
 }
 
 ListFile::ReadResult ListFile::tooMany() {
-    m_prompts.MsgBox(message("关键字列表最多只能容纳 32767 个关键字，文件中其余的关键字没有读入。"),
-                     Msg::OkOnly | Msg::Exclamation, QtText::toQ(AppInfo::title()));
+    m_prompts.MsgBox(u"关键字列表最多只能容纳 32767 个关键字，文件中其余的关键字没有读入。",
+                     Msg::OkOnly | Msg::Exclamation, AppInfo::title());
     return ReadResult::TooMany;
 }
 
@@ -158,12 +154,12 @@ ListFile::ReadResult ListFile::InputListFrom(QIODevice& device, KeywordList& lis
         return cannotOpen();
     const QString version = ListHeader::versionOf(decodeLines(head + kCr, 1).constFirst());
     if (version.isEmpty()) {
-        m_prompts.MsgBox(message("无法识别的文件"), Msg::OkOnly, QtText::toQ(AppInfo::title()));
+        m_prompts.MsgBox(u"无法识别的文件", Msg::OkOnly, AppInfo::title());
         return ReadResult::NotRecognised;
     }
     if (!ListHeader::isReadable(version)) {
-        m_prompts.MsgBox(message("文件需要更高版本的 墨枫哨兵") + version + message(" 才能打开"),
-                         Msg::OkOnly, QtText::toQ(AppInfo::title()));
+        m_prompts.MsgBox(u"文件需要更高版本的 墨枫哨兵" + QtText::fromQ(version) + u" 才能打开",
+                         Msg::OkOnly, AppInfo::title());
         return ReadResult::NewerVersion;
     }
     QByteArray line;
@@ -211,8 +207,8 @@ QByteArray ListFile::ListBytes(const KeywordList& list) {
 bool ListFile::OutputList(const QString& path, const KeywordList& list, Links links) {
     if (replaceFile(path, ListBytes(list), links))
         return true;
-    m_prompts.MsgBox(message("导出列表失败！无法创建文件。"), Msg::OkOnly | Msg::Critical,
-                     QtText::toQ(AppInfo::title()));
+    m_prompts.MsgBox(u"导出列表失败！无法创建文件。", Msg::OkOnly | Msg::Critical,
+                     AppInfo::title());
     return false;
 }
 

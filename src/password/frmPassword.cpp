@@ -90,15 +90,14 @@ void frmPassword::Ok_cmd_Click() {
         grant();
         return;
     }
-    m_context.prompts().MsgBox(QStringLiteral("密码错误"), Msg::OkOnly,
-                               QtText::toQ(AppInfo::title()));
+    m_context.prompts().MsgBox(u"密码错误", Msg::OkOnly, AppInfo::title());
     Mima_Text->clear();
     Mima_Text->setFocus(); // ready for the next attempt, also after a click on OK
 }
 
 void frmPassword::cmdTip_Click() {
-    m_context.prompts().MsgBox(m_context.passwordSettings().hint(), Msg::OkOnly,
-                               QStringLiteral("提示"));
+    m_context.prompts().MsgBox(QtText::fromQ(m_context.passwordSettings().hint()), Msg::OkOnly,
+                               u"提示");
 }
 
 void frmPassword::cmdCancel_Click() {

@@ -91,13 +91,12 @@ void frmSetPass::Ok_cmd_Click() {
         OldPass->clear();
         NewPass->clear();
         NewPass2->clear();
-        prompts.MsgBox(QStringLiteral("原密码错误"), Msg::OkOnly, QtText::toQ(AppInfo::title()));
+        prompts.MsgBox(u"原密码错误", Msg::OkOnly, AppInfo::title());
         OldPass->setFocus();
         return;
     }
     if (NewPass->text() != NewPass2->text()) {
-        prompts.MsgBox(QStringLiteral("两次输入的密码不同"), Msg::OkOnly,
-                       QtText::toQ(AppInfo::title()));
+        prompts.MsgBox(u"两次输入的密码不同", Msg::OkOnly, AppInfo::title());
         NewPass->clear();
         NewPass2->clear();
         NewPass->setFocus();
@@ -106,8 +105,7 @@ void frmSetPass::Ok_cmd_Click() {
     // An empty new password gives the empty stored form: the protection is off.
     const std::optional<QString> stored = PassTransform::EncodePass(NewPass->text());
     if (!stored) {
-        prompts.MsgBox(QStringLiteral("密码只能包含英文字母、数字和符号"), Msg::OkOnly,
-                       QtText::toQ(AppInfo::title()));
+        prompts.MsgBox(u"密码只能包含英文字母、数字和符号", Msg::OkOnly, AppInfo::title());
         NewPass->clear();
         NewPass2->clear();
         NewPass->setFocus();

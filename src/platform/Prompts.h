@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QList>
-#include <QPair>
-#include <QString>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 // Message-box styles and answers, with the values the program's callers are written in.
 namespace Msg {
@@ -23,24 +24,25 @@ constexpr int No = 7;
 // What a file chooser is asked to show; filled by the Open/Save dialog module.
 struct FileDialogOptions {
     bool save = false;
-    QString title;
-    QList<QPair<QString, QString>> filters; // description, pattern; the first is selected
+    std::u16string title;
+    // description, pattern; the first is selected
+    std::vector<std::pair<std::u16string, std::u16string>> filters;
     int maxFile = 255;
-    quint32 flags = 0;
-    QString defaultExt;
+    std::uint32_t flags = 0;
+    std::u16string defaultExt;
 };
 
-// Every modal question the program asks goes through here: the real program shows Qt's
-// dialogs, tests script the answers and record what was asked.
+// Every modal question the program asks goes through here: the real program shows the
+// toolkit's dialogs, tests script the answers and record what was asked.
 class Prompts {
 public:
     virtual ~Prompts() = default;
     // Returns the button pressed (Msg::Ok, Msg::Yes, Msg::No ...). An empty caption means the
     // application title.
-    virtual int MsgBox(const QString& text, int style, const QString& caption) = 0;
+    virtual int MsgBox(const std::u16string& text, int style, const std::u16string& caption) = 0;
     // Returns the text typed, or the empty text on Cancel.
-    virtual QString InputBox(const QString& prompt, const QString& caption,
-                             const QString& defaultText) = 0;
+    virtual std::u16string InputBox(const std::u16string& prompt, const std::u16string& caption,
+                                    const std::u16string& defaultText) = 0;
     // Returns the chosen full path, or the empty text on Cancel.
-    virtual QString FileDialog(const FileDialogOptions& options) = 0;
+    virtual std::u16string FileDialog(const FileDialogOptions& options) = 0;
 };

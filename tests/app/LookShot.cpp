@@ -110,9 +110,9 @@ int main(int argc, char** argv) {
     else if (mode == QStringLiteral("setpass"))
         window = std::make_unique<frmSetPass>(login);
     else if (mode == QStringLiteral("msgbox"))
-        return prompts.MsgBox(text, Msg::Critical, QString());
+        return prompts.MsgBox(QtText::fromQ(text), Msg::Critical, u"");
     else if (mode == QStringLiteral("input"))
-        return prompts.InputBox(text, QString(), QString()).isEmpty() ? 0 : 1;
+        return prompts.InputBox(QtText::fromQ(text), u"", u"").empty() ? 0 : 1;
     else
         return 2;
     window->show();

@@ -1,4 +1,5 @@
 #include "platform/qt/QtPrompts.h"
+#include "platform/qt/QtText.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
@@ -99,12 +100,11 @@ protected:
     static FileDialogOptions listOptions(bool save) {
         FileDialogOptions o;
         o.save = save;
-        o.title = save ? QStringLiteral("保存") : QStringLiteral("打开");
-        o.filters = {{QStringLiteral("列表文件(*.lst)"), QStringLiteral("*.lst")},
-                     {QStringLiteral("所有文件"), QStringLiteral("*.*")}};
+        o.title = save ? u"保存" : u"打开";
+        o.filters = {{u"列表文件(*.lst)", u"*.lst"}, {u"所有文件", u"*.*"}};
         o.maxFile = 255;
         o.flags = save ? 0x80100E : 0x80100C;
-        o.defaultExt = QStringLiteral("*");
+        o.defaultExt = u"*";
         return o;
     }
 
@@ -180,7 +180,7 @@ TEST_F(QtPromptsTest, QuestionShowsYesAndNoWithYesTheDefault) {
         yesText = yes->text();
         QTest::keyClick(box, Qt::Key_Return);
     }});
-    EXPECT_EQ(prompts.MsgBox(QStringLiteral("你确定要退出吗？"), 0x24, QStringLiteral("询问")), 6);
+    EXPECT_EQ(prompts.MsgBox(u"你确定要退出吗？", 0x24, u"询问"), 6);
     EXPECT_EQ(title, QStringLiteral("询问"));
     EXPECT_EQ(icon, QMessageBox::Question);
     EXPECT_TRUE(yesText.startsWith(QStringLiteral("是"))) << yesText.toStdString();
@@ -193,8 +193,8 @@ TEST_F(QtPromptsTest, EscapeAnswersNoAndAMessageWithoutCaptionShowsTheTitle) {
                    EXPECT_EQ(qobject_cast<QMessageBox*>(box)->icon(), QMessageBox::Critical);
                    QTest::keyClick(box, Qt::Key_Return);
                }});
-    EXPECT_EQ(prompts.MsgBox(QStringLiteral("?"), 0x24, QStringLiteral("询问")), 7);
-    EXPECT_EQ(prompts.MsgBox(QStringLiteral("导出列表失败！无法创建文件。"), 0x10, QString()), 1);
+    EXPECT_EQ(prompts.MsgBox(u"?", 0x24, u"询问"), 7);
+    EXPECT_EQ(prompts.MsgBox(u"导出列表失败！无法创建文件。", 0x10, u""), 1);
 }
 
 TEST_F(QtPromptsTest, InputPromptIsFilledAndCancelGivesEmptyText) {
@@ -208,12 +208,8 @@ TEST_F(QtPromptsTest, InputPromptIsFilledAndCancelGivesEmptyText) {
                    QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
                },
                [](QWidget* dialog) { QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape); }});
-    EXPECT_EQ(prompts.InputBox(QStringLiteral("请输入关键字"), QStringLiteral("墨枫哨兵"),
-                               QStringLiteral("旧的")),
-              QStringLiteral(" 新的 "));
-    EXPECT_EQ(prompts.InputBox(QStringLiteral("请输入关键字"), QStringLiteral("墨枫哨兵"),
-                               QStringLiteral("旧的")),
-              QString());
+    EXPECT_EQ(prompts.InputBox(u"请输入关键字", u"墨枫哨兵", u"旧的"), u" 新的 ");
+    EXPECT_EQ(prompts.InputBox(u"请输入关键字", u"墨枫哨兵", u"旧的"), u"");
 }
 
 TEST_F(QtPromptsTest, SaveDialogCompletesTheExtensionFromTheSelectedFilter) {
@@ -233,10 +229,12 @@ TEST_F(QtPromptsTest, SaveDialogCompletesTheExtensionFromTheSelectedFilter) {
                    typeName(dialog, QStringLiteral("plain"));
                }});
     const QString cwd = QDir::currentPath();
-    EXPECT_EQ(prompts.FileDialog(listOptions(true)), env.work() + QStringLiteral("/我的列表.lst"));
+    EXPECT_EQ(QtText::toQ(prompts.FileDialog(listOptions(true))),
+              env.work() + QStringLiteral("/我的列表.lst"));
     EXPECT_EQ(title, QStringLiteral("保存"));
     EXPECT_TRUE(selected.startsWith(QStringLiteral("列表文件"))) << selected.toStdString();
-    EXPECT_EQ(prompts.FileDialog(listOptions(true)), env.work() + QStringLiteral("/plain"));
+    EXPECT_EQ(QtText::toQ(prompts.FileDialog(listOptions(true))),
+              env.work() + QStringLiteral("/plain"));
     EXPECT_EQ(QDir::currentPath(), cwd);
 }
 
@@ -253,7 +251,7 @@ TEST_F(QtPromptsTest, SaveDialogAsksBeforeReplacingAFile) {
                    ASSERT_NE(yes, nullptr);
                    yes->click();
                }});
-    EXPECT_EQ(prompts.FileDialog(listOptions(true)), existing);
+    EXPECT_EQ(QtText::toQ(prompts.FileDialog(listOptions(true))), existing);
     EXPECT_TRUE(asked);
 }
 
@@ -277,8 +275,8 @@ TEST_F(QtPromptsTest, OpenDialogTakesExistingFilesOnlyAndCancelGivesNothing) {
                    EXPECT_NE(qobject_cast<QMessageBox*>(warning), nullptr);
                    QTest::keyClick(warning, Qt::Key_Return);
                }});
-    EXPECT_EQ(prompts.FileDialog(listOptions(false)), existing);
-    EXPECT_EQ(prompts.FileDialog(listOptions(false)), QString());
+    EXPECT_EQ(QtText::toQ(prompts.FileDialog(listOptions(false))), existing);
+    EXPECT_EQ(QtText::toQ(prompts.FileDialog(listOptions(false))), QString());
 }
 
 TEST_F(QtPromptsTest, PathBeyondTheBufferIsRefusedWithAMessage) {
@@ -295,7 +293,7 @@ TEST_F(QtPromptsTest, PathBeyondTheBufferIsRefusedWithAMessage) {
                },
                [&](QWidget* dialog) { typeName(dialog, QStringLiteral("short")); }});
     FileDialogOptions options = listOptions(true);
-    EXPECT_EQ(prompts.FileDialog(options), env.work() + QStringLiteral("/short.lst"));
+    EXPECT_EQ(QtText::toQ(prompts.FileDialog(options)), env.work() + QStringLiteral("/short.lst"));
     EXPECT_TRUE(warned);
 }
 
@@ -339,8 +337,10 @@ TEST_F(QtPromptsTest, FileTypesShowTheDescriptionsAsGivenAndFilterByTheirPattern
             qobject_cast<QDialog*>(dialog)->reject();
         }});
         FileDialogOptions options = listOptions(false);
-        options.filters = c.filters;
-        EXPECT_EQ(prompts.FileDialog(options), QString());
+        options.filters.clear();
+        for (const auto& [description, pattern] : c.filters)
+            options.filters.emplace_back(QtText::fromQ(description), QtText::fromQ(pattern));
+        EXPECT_EQ(prompts.FileDialog(options), u"");
         EXPECT_EQ(entries, c.entries);
         EXPECT_EQ(listed, c.listed);
     }
@@ -369,7 +369,7 @@ TEST_F(QtPromptsTest, FileDialogsWriteNothingUnderTheConfigFolder) {
             qobject_cast<QFileDialog*>(dialog)->setDirectory(env.work());
             c.step(dialog);
         }});
-        EXPECT_EQ(prompts.FileDialog(listOptions(c.save)), c.result);
+        EXPECT_EQ(QtText::toQ(prompts.FileDialog(listOptions(c.save))), c.result);
         EXPECT_EQ(configFiles(), QStringList());
     }
 }

@@ -62,7 +62,7 @@ QStringList messageTexts(const ScriptedPrompts& prompts) {
     QStringList texts;
     for (const Asked& a : prompts.asked())
         if (a.kind == Asked::Message)
-            texts << a.text;
+            texts << QtText::toQ(a.text);
     return texts;
 }
 
@@ -225,7 +225,7 @@ TEST_F(FrmMain, WindowCarriesEveryControlOfItsLayout) {
 TEST_F(FrmMain, LoadWithoutStoreGivesAnEmptyListSilently) {
     auto w = make();
     EXPECT_EQ(w->keyList().count(), 0);
-    EXPECT_TRUE(prompts.asked().isEmpty());
+    EXPECT_TRUE(prompts.asked().empty());
     EXPECT_FALSE(QFile::exists(store())); // loading writes nothing
 }
 
@@ -234,7 +234,7 @@ TEST_F(FrmMain, LoadReadsTheStoreBesideTheExecutable) {
                                                QStringLiteral("色情")})));
     auto w = make();
     EXPECT_EQ(w->keyList().entries(), (QStringList{QStringLiteral("色情"), QStringLiteral(" b ")}));
-    EXPECT_TRUE(prompts.asked().isEmpty());
+    EXPECT_TRUE(prompts.asked().empty());
 }
 
 // A store that cannot be read is not lost at the next save: it is kept beside as .bak.
@@ -312,7 +312,7 @@ TEST_F(FrmMain, QuietSaveWritesTheStoreAndShowsNothing) {
     ASSERT_TRUE(QFile::remove(store()));
     ASSERT_TRUE(QDir().mkpath(store())); // nothing can be written there
     w->SaveQuietly();
-    EXPECT_TRUE(prompts.asked().isEmpty());
+    EXPECT_TRUE(prompts.asked().empty());
     EXPECT_TRUE(QFileInfo(store()).isDir());
 }
 
@@ -331,7 +331,7 @@ TEST_F(FrmMain, HideWritesTheStoreAndHidesAndThePatrolGoesOn) {
     QTest::mouseClick(button(*w, "cmdHide"), Qt::LeftButton);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(readFile(store()), storeBytes({QStringLiteral("坏网站"), QStringLiteral("abc")}));
-    EXPECT_TRUE(prompts.asked().isEmpty()); // no password, no question
+    EXPECT_TRUE(prompts.asked().empty()); // no password, no question
     EXPECT_EQ(endRequests, 0);
 
     const WindowHandle bad =
@@ -397,12 +397,12 @@ TEST_F(FrmMain, CloseAnsweredNoWritesTheStoreAndKeepsTheWindow) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(endRequests, 0);
     EXPECT_EQ(onDiskWhileAsked, storeBytes({QStringLiteral("abc")}));
-    ASSERT_EQ(prompts.asked().size(), 1);
-    const Asked& q = prompts.asked().first();
+    ASSERT_EQ(prompts.asked().size(), 1u);
+    const Asked& q = prompts.asked().front();
     EXPECT_EQ(q.kind, Asked::Message);
-    EXPECT_EQ(q.text, kExitQuestion);
+    EXPECT_EQ(QtText::toQ(q.text), kExitQuestion);
     EXPECT_EQ(q.style, 0x24);
-    EXPECT_EQ(q.caption, QStringLiteral("询问"));
+    EXPECT_EQ(q.caption, u"询问");
     EXPECT_TRUE(w->findChild<QTimer*>(QStringLiteral("KillWindows"))->isActive());
 }
 
@@ -724,7 +724,7 @@ TEST_F(FrmMain, EditingCommands) {
         for (int answer : c.messageAnswers)
             prompts.answerMessage(answer);
         for (const QString& answer : c.inputAnswers)
-            prompts.answerInput(answer);
+            prompts.answerInput(QtText::fromQ(answer));
         const char* buttonName[] = {"AddKey_Cmd", "Update_cmd", "cmdDelOne", "cmdDelList"};
         QTest::mouseClick(button(*w, buttonName[c.action]), Qt::LeftButton);
 
@@ -735,17 +735,17 @@ TEST_F(FrmMain, EditingCommands) {
         for (const Asked& asked : prompts.asked())
             if (asked.kind == Asked::Message) {
                 EXPECT_EQ(asked.style, Msg::YesNo | Msg::Question); // Yes is the default
-                EXPECT_EQ(asked.caption, QStringLiteral("询问"));
+                EXPECT_EQ(asked.caption, u"询问");
             }
 
         const bool prompted = std::any_of(prompts.asked().begin(), prompts.asked().end(),
                                           [](const Asked& x) { return x.kind == Asked::Input; });
         EXPECT_EQ(prompted, c.prompted);
         if (prompted) {
-            const Asked& input = prompts.asked().first();
-            EXPECT_EQ(input.text, QStringLiteral("请输入关键字"));
-            EXPECT_EQ(input.caption, QStringLiteral("墨枫哨兵"));
-            EXPECT_EQ(input.defaultText, c.initial.at(c.select));
+            const Asked& input = prompts.asked().front();
+            EXPECT_EQ(input.text, u"请输入关键字");
+            EXPECT_EQ(input.caption, u"墨枫哨兵");
+            EXPECT_EQ(QtText::toQ(input.defaultText), c.initial.at(c.select));
             // A changed entry is not selected again; a cancelled change keeps the selection.
             EXPECT_EQ(w->keyList().selectionIndex(), c.expected == c.initial ? c.select : -1);
         }
@@ -793,7 +793,7 @@ TEST_F(FrmMain, KeywordsTheListFileCannotHoldAreRefused) {
         if (c.change) {
             QTest::mouseClick(list(*w)->viewport(), Qt::LeftButton, {},
                               list(*w)->visualItemRect(list(*w)->item(1)).center());
-            prompts.answerInput(c.typed);
+            prompts.answerInput(QtText::fromQ(c.typed));
             QTest::mouseClick(button(*w, "Update_cmd"), Qt::LeftButton);
         } else {
             text(*w)->setText(c.typed);
@@ -809,9 +809,9 @@ TEST_F(FrmMain, KeywordsTheListFileCannotHoldAreRefused) {
         ASSERT_EQ(messageTexts(prompts),
                   QStringList{QStringLiteral("关键字中有无法保存的字符：") + c.named +
                               QStringLiteral("\n请删除这些字符后再试。")});
-        const Asked& refusal = prompts.asked().last();
+        const Asked& refusal = prompts.asked().back();
         EXPECT_EQ(refusal.style, Msg::OkOnly | Msg::Critical);
-        EXPECT_EQ(refusal.caption, QStringLiteral("墨枫哨兵"));
+        EXPECT_EQ(refusal.caption, u"墨枫哨兵");
         // Nothing that could turn into "?" reaches the store.
         w->cmdHide_Click();
         EXPECT_FALSE(readFile(store()).contains('?'));
@@ -831,7 +831,7 @@ TEST_F(FrmMain, EnterPressesTheButtonThatFollowsTheFocus) {
     EXPECT_TRUE(add->isDefault());
     QTest::keyClick(list(*w), Qt::Key_Return);
     EXPECT_EQ(w->keyList().count(), 2);
-    EXPECT_TRUE(prompts.asked().isEmpty());
+    EXPECT_TRUE(prompts.asked().empty());
 
     // Enter in the text box adds.
     QTest::mouseClick(text(*w), Qt::LeftButton);
@@ -839,17 +839,17 @@ TEST_F(FrmMain, EnterPressesTheButtonThatFollowsTheFocus) {
     QTest::keyClick(text(*w), Qt::Key_Return);
     EXPECT_EQ(w->keyList().at(2), u"hello");
     EXPECT_TRUE(text(*w)->text().isEmpty());
-    EXPECT_TRUE(prompts.asked().isEmpty());
+    EXPECT_TRUE(prompts.asked().empty());
 
     // Picking an entry with the mouse makes Change the default: Enter opens the prompt.
     QTest::mouseClick(list(*w)->viewport(), Qt::LeftButton, {},
                       list(*w)->visualItemRect(list(*w)->item(0)).center());
     EXPECT_TRUE(change->isDefault());
     EXPECT_FALSE(add->isDefault());
-    prompts.answerInput(QStringLiteral("ALPHA"));
+    prompts.answerInput(u"ALPHA");
     QTest::keyClick(list(*w), Qt::Key_Return);
-    ASSERT_EQ(prompts.asked().size(), 1);
-    EXPECT_EQ(prompts.asked().first().defaultText, QStringLiteral("alpha"));
+    ASSERT_EQ(prompts.asked().size(), 1u);
+    EXPECT_EQ(prompts.asked().front().defaultText, u"alpha");
     EXPECT_EQ(w->keyList().at(0), u"ALPHA");
 
     // Back in the text box, Enter adds again (keypad Enter too).
@@ -866,10 +866,10 @@ TEST_F(FrmMain, EnterPressesTheButtonThatFollowsTheFocus) {
     EXPECT_TRUE(change->isDefault());
     const QString picked = QtText::toQ(w->keyList().at(w->keyList().selectionIndex()));
     prompts.clear();
-    prompts.answerInput(QString()); // cancel
+    prompts.answerInput(u""); // cancel
     QTest::keyClick(list(*w), Qt::Key_Return);
-    ASSERT_EQ(prompts.asked().size(), 1);
-    EXPECT_EQ(prompts.asked().first().defaultText, picked);
+    ASSERT_EQ(prompts.asked().size(), 1u);
+    EXPECT_EQ(QtText::toQ(prompts.asked().front().defaultText), picked);
 
     // Removing entries moves no default by itself.
     w->keyList().removeAt(0);
@@ -880,19 +880,18 @@ TEST_F(FrmMain, ImportAndExportThroughTheFileDialogs) {
     auto w = make();
     showActive(*w);
     const QString exported = env.work() + QStringLiteral("/列表.lst");
-    const QList<QPair<QString, QString>> filters = {
-        {QStringLiteral("列表文件(*.lst)"), QStringLiteral("*.lst")},
-        {QStringLiteral("所有文件"), QStringLiteral("*.*")}};
+    const decltype(FileDialogOptions::filters) filters = {{u"列表文件(*.lst)", u"*.lst"},
+                                                          {u"所有文件", u"*.*"}};
 
     // Cancel does nothing.
     w->keyList().append(u"abc");
     QTest::mouseClick(button(*w, "cmdInputList"), Qt::LeftButton);
     QTest::mouseClick(button(*w, "cmdOutList"), Qt::LeftButton);
-    ASSERT_EQ(prompts.asked().size(), 2);
-    EXPECT_EQ(prompts.asked()[0].file.title, QStringLiteral("打开"));
+    ASSERT_EQ(prompts.asked().size(), 2u);
+    EXPECT_EQ(prompts.asked()[0].file.title, u"打开");
     EXPECT_FALSE(prompts.asked()[0].file.save);
     EXPECT_EQ(prompts.asked()[0].file.filters, filters);
-    EXPECT_EQ(prompts.asked()[1].file.title, QStringLiteral("保存"));
+    EXPECT_EQ(prompts.asked()[1].file.title, u"保存");
     EXPECT_TRUE(prompts.asked()[1].file.save);
     EXPECT_EQ(prompts.asked()[1].file.flags, 0x80100Eu);
     EXPECT_EQ(prompts.asked()[1].file.filters, filters);
@@ -901,7 +900,7 @@ TEST_F(FrmMain, ImportAndExportThroughTheFileDialogs) {
 
     // An empty list exports as the header line alone.
     w->keyList().clear();
-    prompts.answerFile(exported);
+    prompts.answerFile(QtText::fromQ(exported));
     QTest::mouseClick(button(*w, "cmdOutList"), Qt::LeftButton);
     EXPECT_EQ(readFile(exported), storeBytes({}));
     EXPECT_EQ(readFile(exported).size(), 16);
@@ -910,21 +909,21 @@ TEST_F(FrmMain, ImportAndExportThroughTheFileDialogs) {
     for (const char16_t* k : {u"色情", u" spaced ", u"abc", u"abc"})
         w->keyList().append(k);
     ASSERT_TRUE(QFile::setPermissions(exported, QFile::ReadOwner | QFile::ReadGroup));
-    prompts.answerFile(exported);
+    prompts.answerFile(QtText::fromQ(exported));
     QTest::mouseClick(button(*w, "cmdOutList"), Qt::LeftButton);
     EXPECT_EQ(readFile(exported), storeBytes(w->keyList().entries()));
     EXPECT_FALSE(QFile::exists(store())); // the store is not the export
 
     // Export, clear, import: the same keywords, repeats once.
     QTest::mouseClick(button(*w, "cmdDelList"), Qt::LeftButton);
-    prompts.answerFile(exported);
+    prompts.answerFile(QtText::fromQ(exported));
     QTest::mouseClick(button(*w, "cmdInputList"), Qt::LeftButton);
     const QStringList back = {QStringLiteral("色情"), QStringLiteral(" spaced "),
                               QStringLiteral("abc")};
     EXPECT_EQ(w->keyList().entries(), back);
     // Importing the same file again adds nothing and says nothing.
     prompts.clear();
-    prompts.answerFile(exported);
+    prompts.answerFile(QtText::fromQ(exported));
     QTest::mouseClick(button(*w, "cmdInputList"), Qt::LeftButton);
     EXPECT_EQ(w->keyList().entries(), back);
     EXPECT_TRUE(messageTexts(prompts).isEmpty());
@@ -932,7 +931,7 @@ TEST_F(FrmMain, ImportAndExportThroughTheFileDialogs) {
     // A file of another kind.
     const QString other = env.work() + QStringLiteral("/notes.txt");
     ASSERT_TRUE(writeFile(other, "just some text\r\n"));
-    prompts.answerFile(other);
+    prompts.answerFile(QtText::fromQ(other));
     QTest::mouseClick(button(*w, "cmdInputList"), Qt::LeftButton);
     EXPECT_EQ(messageTexts(prompts), QStringList{QStringLiteral("无法识别的文件")});
     EXPECT_EQ(w->keyList().entries(), back);
@@ -943,7 +942,7 @@ TEST_F(FrmMain, ExportOverAnUnreadStoreKeepsItAsideToo) {
     ASSERT_TRUE(writeFile(store(), unread));
     auto w = make();
     w->keyList().append(u"abc");
-    prompts.answerFile(store());
+    prompts.answerFile(QtText::fromQ(store()));
     w->findChild<QPushButton*>(QStringLiteral("cmdOutList"))->click();
     EXPECT_EQ(readFile(store() + QStringLiteral(".bak")), unread);
     EXPECT_EQ(readFile(store()), storeBytes({QStringLiteral("abc")}));
@@ -1032,7 +1031,7 @@ TEST_F(FrmMain, RunAtLogonBoxIsSetAtLoadWithoutWritingAndFollowsTheUser) {
     QTest::mouseClick(box, Qt::LeftButton);
     EXPECT_TRUE(box->isChecked());
     EXPECT_TRUE(w->isAuto());
-    EXPECT_TRUE(prompts.asked().isEmpty());
+    EXPECT_TRUE(prompts.asked().empty());
 }
 
 } // namespace

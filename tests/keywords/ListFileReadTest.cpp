@@ -1,10 +1,10 @@
 #include "keywords/ListFile.h"
-#include "platform/qt/QtText.h"
 
 #include "FailingDevice.h"
 #include "ListFixtures.h"
 #include "keywords/PlainKeywordList.h"
 #include "platform/fake/ScriptedPrompts.h"
+#include "platform/qt/QtText.h"
 #include "support/TestEnv.h"
 
 #include <QBuffer>
@@ -175,15 +175,15 @@ protected:
 
 void expectMessages(const ScriptedPrompts& prompts, const QString& message) {
     if (message.isEmpty()) {
-        EXPECT_TRUE(prompts.asked().isEmpty());
+        EXPECT_TRUE(prompts.asked().empty());
         return;
     }
-    ASSERT_EQ(prompts.asked().size(), 1);
-    const ScriptedPrompts::Asked& asked = prompts.asked().first();
+    ASSERT_EQ(prompts.asked().size(), 1u);
+    const ScriptedPrompts::Asked& asked = prompts.asked().front();
     EXPECT_EQ(asked.kind, ScriptedPrompts::Asked::Message);
-    EXPECT_EQ(asked.text, message);
+    EXPECT_EQ(QtText::toQ(asked.text), message);
     EXPECT_EQ(asked.style, Msg::OkOnly);
-    EXPECT_EQ(asked.caption, u("墨枫哨兵"));
+    EXPECT_EQ(QtText::toQ(asked.caption), u("墨枫哨兵"));
 }
 
 TEST_F(ListFileRead, EdgeCases) {
@@ -227,7 +227,7 @@ TEST_F(ListFileRead, SameFileTwiceAddsOnce) {
     EXPECT_EQ(listFile.InputList(path(), list), Result::Ok);
     EXPECT_EQ(listFile.InputList(path(), list), Result::Ok);
     EXPECT_EQ(list.entries(), QtText::fromQ(us({"c", "a", "b"})));
-    EXPECT_TRUE(prompts.asked().isEmpty());
+    EXPECT_TRUE(prompts.asked().empty());
 }
 
 // The list holds at most 32,767 keywords (its index is a 16-bit signed number). A file with
@@ -268,12 +268,12 @@ TEST_F(ListFileRead, ListFillsUpAtItsIndexLimit) {
             EXPECT_EQ(list.entries(), QtText::fromQ(c.lines.mid(0, c.count)));
         }
         if (c.result == Result::TooMany) {
-            ASSERT_EQ(prompts.asked().size(), 1);
-            EXPECT_EQ(prompts.asked().first().text, tooMany);
-            EXPECT_EQ(prompts.asked().first().style, Msg::OkOnly | Msg::Exclamation);
-            EXPECT_EQ(prompts.asked().first().caption, u("墨枫哨兵"));
+            ASSERT_EQ(prompts.asked().size(), 1u);
+            EXPECT_EQ(QtText::toQ(prompts.asked().front().text), tooMany);
+            EXPECT_EQ(prompts.asked().front().style, Msg::OkOnly | Msg::Exclamation);
+            EXPECT_EQ(QtText::toQ(prompts.asked().front().caption), u("墨枫哨兵"));
         } else {
-            EXPECT_TRUE(prompts.asked().isEmpty());
+            EXPECT_TRUE(prompts.asked().empty());
         }
     }
 
@@ -339,7 +339,7 @@ TEST_F(ListFileRead, GetListVersion) {
     bool ok = true;
     EXPECT_EQ(listFile.GetListVersion(path(QStringLiteral("missing.lst")), &ok), QString());
     EXPECT_FALSE(ok);
-    EXPECT_TRUE(prompts.asked().isEmpty());
+    EXPECT_TRUE(prompts.asked().empty());
 }
 
 TEST_F(ListFileRead, FileExists) {

@@ -1,10 +1,10 @@
 #include "keywords/ListFile.h"
-#include "platform/qt/QtText.h"
 
 #include "ListFixtures.h"
 #include "TmpfsMount.h"
 #include "keywords/PlainKeywordList.h"
 #include "platform/fake/ScriptedPrompts.h"
+#include "platform/qt/QtText.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -78,12 +78,12 @@ protected:
         return env.work() + QLatin1Char('/') + name;
     }
     void expectFailureMessage() const {
-        ASSERT_EQ(prompts.asked().size(), 1);
-        const ScriptedPrompts::Asked& asked = prompts.asked().first();
+        ASSERT_EQ(prompts.asked().size(), 1u);
+        const ScriptedPrompts::Asked& asked = prompts.asked().front();
         EXPECT_EQ(asked.kind, ScriptedPrompts::Asked::Message);
-        EXPECT_EQ(asked.text, u("导出列表失败！无法创建文件。"));
+        EXPECT_EQ(QtText::toQ(asked.text), u("导出列表失败！无法创建文件。"));
         EXPECT_EQ(asked.style, Msg::OkOnly | Msg::Critical);
-        EXPECT_EQ(asked.caption, u("墨枫哨兵"));
+        EXPECT_EQ(QtText::toQ(asked.caption), u("墨枫哨兵"));
     }
 
     TestEnv env;
@@ -126,7 +126,7 @@ TEST_F(ListFileWrite, BytesOfTheFile) {
         EXPECT_EQ(F::read(path()).toHex(), c.hex);
     }
     EXPECT_EQ(F::read(path()).size() > 0, true);
-    EXPECT_TRUE(prompts.asked().isEmpty());
+    EXPECT_TRUE(prompts.asked().empty());
     // Nothing but the file is left in the folder.
     EXPECT_EQ(F::names(env.work()), QStringList{QStringLiteral("KeyList.dat")});
 }
@@ -143,7 +143,7 @@ TEST_F(ListFileWrite, RoundTrip) {
     PlainKeywordList back;
     EXPECT_EQ(listFile.InputList(path(), back), ListFile::ReadResult::Ok);
     EXPECT_EQ(back.entries(), QtText::fromQ(us({"a", "关键字", " b ", "x\ny", "A"})));
-    EXPECT_TRUE(prompts.asked().isEmpty());
+    EXPECT_TRUE(prompts.asked().empty());
 }
 
 TEST_F(ListFileWrite, ReplacesTheWholeOldFile) {
@@ -157,7 +157,7 @@ TEST_F(ListFileWrite, OverAReadOnlyFile) {
     ASSERT_TRUE(QFile::setPermissions(path(), kReadOnly));
     EXPECT_TRUE(listFile.OutputList(path(), PlainKeywordList(QtText::fromQ(us({"new"})))));
     EXPECT_EQ(F::read(path()), F::file(us({"new"})));
-    EXPECT_TRUE(prompts.asked().isEmpty());
+    EXPECT_TRUE(prompts.asked().empty());
     // No longer read-only, otherwise as before.
     EXPECT_EQ(mode(path()), kReadOnly | QFileDevice::WriteOwner);
 }
@@ -294,7 +294,7 @@ TEST_F(ListFileWrite, FullDiskLeavesTheOldFile) {
     ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/filler")));
     EXPECT_TRUE(listFile.OutputList(file, PlainKeywordList(QtText::fromQ(us({"new"})))));
     EXPECT_EQ(F::read(file), F::file(us({"new"})));
-    EXPECT_TRUE(prompts.asked().isEmpty());
+    EXPECT_TRUE(prompts.asked().empty());
 }
 
 class KeepAside : public ListFileWrite {};
@@ -306,7 +306,7 @@ TEST_F(KeepAside, MovesTheBytesBeside) {
     EXPECT_TRUE(listFile.KeepAside(path()));
     EXPECT_EQ(F::read(path(QStringLiteral("KeyList.dat.bak"))), unread);
     EXPECT_FALSE(QFileInfo::exists(path()));
-    EXPECT_TRUE(prompts.asked().isEmpty());
+    EXPECT_TRUE(prompts.asked().empty());
 
     // The next save then writes the store anew and leaves the copy.
     ASSERT_TRUE(listFile.OutputList(path(), PlainKeywordList(QtText::fromQ(us({"new"})))));
@@ -383,8 +383,8 @@ TEST_F(StoreLinks, ALinkIsAnUnreadableStore) {
     EXPECT_EQ(listFile.InputList(path(), list, ListFile::Links::Refuse),
               ListFile::ReadResult::CannotOpen);
     EXPECT_TRUE(list.entries().empty());
-    ASSERT_EQ(prompts.asked().size(), 1);
-    EXPECT_EQ(prompts.asked().first().text, u("无法打开文件"));
+    ASSERT_EQ(prompts.asked().size(), 1u);
+    EXPECT_EQ(QtText::toQ(prompts.asked().front().text), u("无法打开文件"));
     // A file the user names is read through its link as before.
     EXPECT_EQ(listFile.InputList(path(), list), ListFile::ReadResult::Ok);
     EXPECT_EQ(list.entries(), QtText::fromQ(us({"planted"})));

@@ -35,7 +35,7 @@ std::vector<Message> messagesOf(const ScriptedPrompts& prompts) {
     for (const auto& asked : prompts.asked()) {
         EXPECT_EQ(asked.kind, ScriptedPrompts::Asked::Message);
         EXPECT_EQ(asked.style, Msg::OkOnly) << "only an OK button, no icon";
-        out.push_back({asked.text, asked.caption});
+        out.push_back({QtText::toQ(asked.text), QtText::toQ(asked.caption)});
     }
     return out;
 }
@@ -339,7 +339,7 @@ TEST_F(LoginTest, SecondRequestWhileOpenIsRefusedAndRaisesTheOpenDialog) {
     EXPECT_TRUE(CLogin(context).Pass()) << "the first request still gets its answer";
     EXPECT_FALSE(secondResult);
     EXPECT_EQ(loginDialogs, 1);
-    EXPECT_TRUE(prompts.asked().isEmpty());
+    EXPECT_TRUE(prompts.asked().empty());
 }
 
 } // namespace

@@ -217,7 +217,7 @@ TEST(SetPassDialog, SetPassTable) {
             for (size_t i = 0; i < c.attempts.size(); ++i) {
                 SCOPED_TRACE(i);
                 const Attempt& a = c.attempts[i];
-                const qsizetype asked = prompts.asked().size();
+                const std::size_t asked = prompts.asked().size();
                 // What the password boxes hold while the message is open: "原密码错误" comes
                 // after all three are emptied, the other messages before the new ones are.
                 QStringList duringMessage;
@@ -232,10 +232,10 @@ TEST(SetPassDialog, SetPassTable) {
                     EXPECT_EQ(prompts.asked().size(), asked);
                 } else {
                     ASSERT_EQ(prompts.asked().size(), asked + 1);
-                    const auto& m = prompts.asked().last();
-                    EXPECT_EQ(m.text, a.message);
+                    const auto& m = prompts.asked().back();
+                    EXPECT_EQ(QtText::toQ(m.text), a.message);
                     EXPECT_EQ(m.style, Msg::OkOnly);
-                    EXPECT_EQ(m.caption, QtText::toQ(AppInfo::title()));
+                    EXPECT_EQ(m.caption, AppInfo::title());
                     const QString oldTyped =
                         child<QLineEdit>(dialog, "OldPass")->isEnabled() ? a.oldPass : QString();
                     const QStringList expected = a.message == wrongOld
@@ -396,9 +396,8 @@ TEST(SetPassDialog, WindowLayout) {
         });
         CLogin(context).SetPassword();
         EXPECT_TRUE(driver.ran());
-        ASSERT_EQ(prompts.asked().size(), 1);
-        EXPECT_EQ(prompts.asked()[0].text, c.passwordSet ? QStringLiteral("原密码错误")
-                                                         : QStringLiteral("两次输入的密码不同"));
+        ASSERT_EQ(prompts.asked().size(), 1u);
+        EXPECT_EQ(prompts.asked()[0].text, c.passwordSet ? u"原密码错误" : u"两次输入的密码不同");
     }
 }
 

@@ -1,5 +1,15 @@
 #include "platform/fake/ScriptedPrompts.h"
 
+namespace {
+template <typename T> T takeFirstOr(std::deque<T>& queue, T fallback) {
+    if (queue.empty())
+        return fallback;
+    T first = std::move(queue.front());
+    queue.pop_front();
+    return first;
+}
+} // namespace
+
 void ScriptedPrompts::runHook() {
     if (m_hook) {
         auto hook = std::move(m_hook);
@@ -8,21 +18,22 @@ void ScriptedPrompts::runHook() {
     }
 }
 
-int ScriptedPrompts::MsgBox(const QString& text, int style, const QString& caption) {
-    m_asked.append({Asked::Message, text, style, caption, {}, {}});
+int ScriptedPrompts::MsgBox(const std::u16string& text, int style, const std::u16string& caption) {
+    m_asked.push_back({Asked::Message, text, style, caption, {}, {}});
     runHook();
-    return m_messageAnswers.isEmpty() ? Msg::Ok : m_messageAnswers.takeFirst();
+    return takeFirstOr(m_messageAnswers, Msg::Ok);
 }
 
-QString ScriptedPrompts::InputBox(const QString& prompt, const QString& caption,
-                                  const QString& defaultText) {
-    m_asked.append({Asked::Input, prompt, 0, caption, defaultText, {}});
+std::u16string ScriptedPrompts::InputBox(const std::u16string& prompt,
+                                         const std::u16string& caption,
+                                         const std::u16string& defaultText) {
+    m_asked.push_back({Asked::Input, prompt, 0, caption, defaultText, {}});
     runHook();
-    return m_inputAnswers.isEmpty() ? QString() : m_inputAnswers.takeFirst();
+    return takeFirstOr(m_inputAnswers, std::u16string());
 }
 
-QString ScriptedPrompts::FileDialog(const FileDialogOptions& options) {
-    m_asked.append({Asked::File, options.title, 0, {}, {}, options});
+std::u16string ScriptedPrompts::FileDialog(const FileDialogOptions& options) {
+    m_asked.push_back({Asked::File, options.title, 0, {}, {}, options});
     runHook();
-    return m_fileAnswers.isEmpty() ? QString() : m_fileAnswers.takeFirst();
+    return takeFirstOr(m_fileAnswers, std::u16string());
 }

@@ -2,10 +2,10 @@
 
 #include "platform/Prompts.h"
 
-#include <QList>
-#include <QString>
-
+#include <deque>
 #include <functional>
+#include <string>
+#include <vector>
 
 // Prompts for tests: every question is recorded, and its answer comes from a queue the
 // test filled (or a default: OK for messages, empty text for the input box and the file
@@ -15,33 +15,33 @@ class ScriptedPrompts : public Prompts {
 public:
     struct Asked {
         enum Kind { Message, Input, File } kind;
-        QString text;    // message text, input prompt, or file dialog title
-        int style = 0;   // message style
-        QString caption; // caption as given (empty: the application title)
-        QString defaultText;
+        std::u16string text;    // message text, input prompt, or file dialog title
+        int style = 0;          // message style
+        std::u16string caption; // caption as given (empty: the application title)
+        std::u16string defaultText;
         FileDialogOptions file;
     };
 
-    int MsgBox(const QString& text, int style, const QString& caption) override;
-    QString InputBox(const QString& prompt, const QString& caption,
-                     const QString& defaultText) override;
-    QString FileDialog(const FileDialogOptions& options) override;
+    int MsgBox(const std::u16string& text, int style, const std::u16string& caption) override;
+    std::u16string InputBox(const std::u16string& prompt, const std::u16string& caption,
+                            const std::u16string& defaultText) override;
+    std::u16string FileDialog(const FileDialogOptions& options) override;
 
-    void answerMessage(int button) { m_messageAnswers.append(button); }
-    void answerInput(const QString& text) { m_inputAnswers.append(text); }
-    void answerFile(const QString& path) { m_fileAnswers.append(path); }
+    void answerMessage(int button) { m_messageAnswers.push_back(button); }
+    void answerInput(std::u16string text) { m_inputAnswers.push_back(std::move(text)); }
+    void answerFile(std::u16string path) { m_fileAnswers.push_back(std::move(path)); }
     // Runs inside the next prompt (any kind), then is cleared.
     void whileOpen(std::function<void()> hook) { m_hook = std::move(hook); }
 
-    const QList<Asked>& asked() const { return m_asked; }
+    const std::vector<Asked>& asked() const { return m_asked; }
     void clear() { m_asked.clear(); }
 
 private:
     void runHook();
 
-    QList<Asked> m_asked;
-    QList<int> m_messageAnswers;
-    QList<QString> m_inputAnswers;
-    QList<QString> m_fileAnswers;
+    std::vector<Asked> m_asked;
+    std::deque<int> m_messageAnswers;
+    std::deque<std::u16string> m_inputAnswers;
+    std::deque<std::u16string> m_fileAnswers;
     std::function<void()> m_hook;
 };

@@ -15,8 +15,8 @@
 
 namespace {
 
-QString captionOr(const QString& caption) {
-    return caption.isEmpty() ? QtText::toQ(AppInfo::title()) : caption;
+QString captionOr(const std::u16string& caption) {
+    return QtText::toQ(caption.empty() ? AppInfo::title() : caption);
 }
 
 // The patterns as Qt's chooser reads them: blank-separated, and "*.*" (every file on the
@@ -33,8 +33,9 @@ QString qtPatterns(const QString& patterns) {
 
 // Qt reads a filter's patterns from its last brackets and, with the filter details hidden,
 // shows only what stands before them: the description exactly as the caller gave it.
-QString nameFilter(const QPair<QString, QString>& pair) {
-    return pair.first + QStringLiteral(" (") + qtPatterns(pair.second) + QLatin1Char(')');
+QString nameFilter(const std::pair<std::u16string, std::u16string>& pair) {
+    return QtText::toQ(pair.first) + QStringLiteral(" (") + qtPatterns(QtText::toQ(pair.second)) +
+           QLatin1Char(')');
 }
 
 // "*.lst" gives "lst"; "*.*" and anything without one fixed extension give nothing.
@@ -76,11 +77,11 @@ void setFilters(QFileDialog& dialog, const FileDialogOptions& options) {
 // The index of the filter the dialog names: by its whole text, or by the description the
 // type box shows.
 qsizetype filterIndex(const FileDialogOptions& options, const QString& selected) {
-    for (qsizetype i = 0; i < options.filters.size(); ++i) {
-        const QString& description = options.filters[i].first;
+    for (std::size_t i = 0; i < options.filters.size(); ++i) {
+        const QString description = QtText::toQ(options.filters[i].first);
         if (selected == nameFilter(options.filters[i]) || selected == description ||
             selected == description.simplified())
-            return i;
+            return static_cast<qsizetype>(i);
     }
     return -1;
 }
@@ -92,14 +93,16 @@ void setSaveMode(QFileDialog& dialog, const FileDialogOptions& options) {
     if (!(options.flags & kOverwritePrompt))
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     auto applySuffix = [&dialog, &options](qsizetype index) {
-        const QString pattern = index >= 0 ? options.filters[index].second : QString();
-        dialog.setDefaultSuffix(suffixFor(pattern, options.defaultExt));
+        const QString pattern =
+            index >= 0 ? QtText::toQ(options.filters[static_cast<std::size_t>(index)].second)
+                       : QString();
+        dialog.setDefaultSuffix(suffixFor(pattern, QtText::toQ(options.defaultExt)));
     };
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                      [&options, applySuffix](const QString& selected) {
                          applySuffix(filterIndex(options, selected));
                      });
-    applySuffix(options.filters.isEmpty() ? -1 : 0);
+    applySuffix(options.filters.empty() ? -1 : 0);
 }
 
 void setOpenMode(QFileDialog& dialog, const FileDialogOptions& options) {
@@ -116,7 +119,7 @@ QString choosePath(QFileDialog& dialog, const FileDialogOptions& options) {
         if (options.maxFile <= 0 || QtCodec936::byteLength(path) + 1 <= options.maxFile)
             return path;
         QMessageBox tooLong(
-            QMessageBox::Warning, options.title,
+            QMessageBox::Warning, QtText::toQ(options.title),
             QStringLiteral("路径太长（最多 %1 字节），请选择较短的路径。").arg(options.maxFile - 1),
             QMessageBox::Ok, &dialog);
         CaptionRoom::reserve(tooLong);
@@ -127,10 +130,10 @@ QString choosePath(QFileDialog& dialog, const FileDialogOptions& options) {
 
 } // namespace
 
-int QtPrompts::MsgBox(const QString& text, int style, const QString& caption) {
+int QtPrompts::MsgBox(const std::u16string& text, int style, const std::u16string& caption) {
     QMessageBox box;
     box.setWindowTitle(captionOr(caption));
-    box.setText(text);
+    box.setText(QtText::toQ(text));
     switch (style & 0x70) {
     case Msg::Critical:
         box.setIcon(QMessageBox::Critical);
@@ -165,25 +168,25 @@ int QtPrompts::MsgBox(const QString& text, int style, const QString& caption) {
     return index >= 0 ? results[index] : results.last();
 }
 
-QString QtPrompts::InputBox(const QString& prompt, const QString& caption,
-                            const QString& defaultText) {
+std::u16string QtPrompts::InputBox(const std::u16string& prompt, const std::u16string& caption,
+                                   const std::u16string& defaultText) {
     QInputDialog dialog;
     dialog.setWindowTitle(captionOr(caption));
-    dialog.setLabelText(prompt);
-    dialog.setTextValue(defaultText);
+    dialog.setLabelText(QtText::toQ(prompt));
+    dialog.setTextValue(QtText::toQ(defaultText));
     CaptionRoom::reserve(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.textValue();
+    return QtText::fromQ(dialog.textValue());
 }
 
-QString QtPrompts::FileDialog(const FileDialogOptions& options) {
+std::u16string QtPrompts::FileDialog(const FileDialogOptions& options) {
     const QString savedCurrentDir = QDir::currentPath();
     // Outlives the dialog, which writes its history from its destructor.
     const QtSettingsOff noHistory;
     QFileDialog dialog;
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
-    dialog.setWindowTitle(options.title);
+    dialog.setWindowTitle(QtText::toQ(options.title));
     setFilters(dialog, options);
     if (options.save)
         setSaveMode(dialog, options);
@@ -194,5 +197,5 @@ QString QtPrompts::FileDialog(const FileDialogOptions& options) {
     const QString path = choosePath(dialog, options);
     if (options.flags & kNoChangeDir)
         QDir::setCurrent(savedCurrentDir);
-    return path;
+    return QtText::fromQ(path);
 }

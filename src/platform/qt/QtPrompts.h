@@ -6,8 +6,8 @@
 // served while one is open, since Qt's modal loops dispatch events.
 class QtPrompts : public Prompts {
 public:
-    int MsgBox(const QString& text, int style, const QString& caption) override;
-    QString InputBox(const QString& prompt, const QString& caption,
-                     const QString& defaultText) override;
-    QString FileDialog(const FileDialogOptions& options) override;
+    int MsgBox(const std::u16string& text, int style, const std::u16string& caption) override;
+    std::u16string InputBox(const std::u16string& prompt, const std::u16string& caption,
+                            const std::u16string& defaultText) override;
+    std::u16string FileDialog(const FileDialogOptions& options) override;
 };

@@ -1,10 +1,10 @@
 #include "ListFileFuzzCheck.h"
-#include "platform/qt/QtText.h"
 
 #include "keywords/ListFile.h"
 #include "keywords/PlainKeywordList.h"
 #include "platform/fake/ScriptedPrompts.h"
 #include "platform/qt/QtCodec936.h"
+#include "platform/qt/QtText.h"
 
 #include <algorithm>
 
