@@ -5,12 +5,13 @@
 #include "keywords/PlainKeywordList.h"
 #include "patrol/PatrolPass.h"
 #include "platform/fake/FakeWindowSystem.h"
+#include "platform/fake/MemorySource.h"
 #include "platform/fake/ScriptedPrompts.h"
 #include "platform/linux/IconvCodec936.h"
+#include "platform/linux/PosixFileSystem.h"
 #include "platform/qt/QtText.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QListWidget>
 
 #include <benchmark/benchmark.h>
@@ -27,16 +28,16 @@ QStringList keywords(int n) {
 
 void BM_ImportIntoKeyList(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const QByteArray bytes = ListFile::ListBytes(PlainKeywordList(QtText::fromQ(keywords(n))));
     ScriptedPrompts prompts;
-    ListFile file(prompts);
+    PosixFileSystem files;
+    const IconvCodec936 codec;
+    ListFile file(prompts, files, codec);
+    const std::string bytes = file.ListBytes(PlainKeywordList(QtText::fromQ(keywords(n))));
     for (auto _ : state) {
         QListWidget box;
         KeyListAdapter list(box);
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        file.InputListFrom(buffer, list);
+        MemorySource source(bytes);
+        file.InputListFrom(source, list);
         benchmark::DoNotOptimize(list.count());
     }
     state.SetItemsProcessed(state.iterations() * n);

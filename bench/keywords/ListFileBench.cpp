@@ -3,6 +3,8 @@
 #include "keywords/ListFile.h"
 #include "keywords/PlainKeywordList.h"
 #include "platform/fake/ScriptedPrompts.h"
+#include "platform/linux/IconvCodec936.h"
+#include "platform/linux/PosixFileSystem.h"
 #include "platform/qt/QtText.h"
 
 #include <QFile>
@@ -60,18 +62,22 @@ private:
 
 // A list file of the keywords in a temporary folder, for the whole run.
 struct Fixture {
-    Fixture() : path(dir.path() + QStringLiteral("/KeyList.dat")), list(QtText::fromQ(keywords())) {
+    Fixture()
+        : path(QtText::fromQ(dir.path() + QStringLiteral("/KeyList.dat"))),
+          list(QtText::fromQ(keywords())) {
         ScriptedPrompts prompts;
-        ListFile(prompts).OutputList(path, list);
+        ListFile(prompts, files, codec).OutputList(path, list);
     }
     QTemporaryDir dir;
-    QString path;
+    std::u16string path;
     PlainKeywordList list;
+    mutable PosixFileSystem files;
+    const IconvCodec936 codec;
 };
 
 template <class List> void readList(benchmark::State& state, const Fixture& fixture) {
     ScriptedPrompts prompts;
-    ListFile listFile(prompts);
+    ListFile listFile(prompts, fixture.files, fixture.codec);
     for (auto _ : state) {
         List list;
         listFile.InputList(fixture.path, list);
@@ -82,9 +88,9 @@ template <class List> void readList(benchmark::State& state, const Fixture& fixt
 }
 
 void writeList(benchmark::State& state, const Fixture& fixture) {
-    const QString path = fixture.dir.path() + QStringLiteral("/written.lst");
+    const std::u16string path = QtText::fromQ(fixture.dir.path() + QStringLiteral("/written.lst"));
     ScriptedPrompts prompts;
-    ListFile listFile(prompts);
+    ListFile listFile(prompts, fixture.files, fixture.codec);
     for (auto _ : state) {
         if (!listFile.OutputList(path, fixture.list))
             state.SkipWithError("write failed");

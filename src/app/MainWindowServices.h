@@ -2,6 +2,7 @@
 
 #include "common/AppInfo.h"
 #include "common/Codec936.h"
+#include "platform/FileSystem.h"
 #include "platform/Prompts.h"
 #include "platform/RegistryApi.h"
 #include "platform/WindowSystem.h"
@@ -20,6 +21,8 @@ struct MainWindowServices {
     const AppInfo& app;
     // Code page 936, as the system's ANSI interface uses it.
     const Codec936& codec;
+    // Where KeyList.dat and the list files the user names are read and written.
+    FileSystem& files;
     // The "密码设置" button; nothing happens while it is empty.
     std::function<void()> setPassword = {};
     // Ends the whole process at once, running no further handling of any window.

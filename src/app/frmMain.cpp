@@ -77,7 +77,8 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      m_services(std::move(services)), m_listFile(m_services.prompts),
+      m_services(std::move(services)),
+      m_listFile(m_services.prompts, m_services.files, m_services.codec),
       m_search(m_services.windows, m_services.codec) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QtText::toQ(AppInfo::mainCaption()));
@@ -227,7 +228,7 @@ void frmMain::buildControls() {
 }
 
 void frmMain::Form_Load() {
-    const QString path = storePath();
+    const std::u16string path = storePath();
     if (m_listFile.FileExists(path)) {
         // A store that exists but could not be read is kept aside before it is first
         // overwritten, so that what it held is not lost.
@@ -240,18 +241,18 @@ void frmMain::Form_Load() {
         cekAutoRun->setChecked(true);
 }
 
-void frmMain::OutputList(const QString& path) {
+void frmMain::OutputList(const std::u16string& path) {
     writeList(path, m_listFile, m_services.prompts);
 }
 
 void frmMain::SaveQuietly() {
     SilentPrompts silent;
-    ListFile quiet(silent);
+    ListFile quiet(silent, m_services.files, m_services.codec);
     writeList(storePath(), quiet, silent);
 }
 
-void frmMain::writeList(const QString& path, ListFile& listFile, Prompts& prompts) {
-    if (m_keepStoreAside && sameFile(path, storePath())) {
+void frmMain::writeList(const std::u16string& path, ListFile& listFile, Prompts& prompts) {
+    if (m_keepStoreAside && sameFile(QtText::toQ(path), QtText::toQ(storePath()))) {
         if (!listFile.KeepAside(storePath())) {
             // Without a safe copy the unread store is not overwritten; this save fails.
             prompts.MsgBox(u"导出列表失败！无法创建文件。", Msg::OkOnly | Msg::Critical, {});
@@ -263,12 +264,13 @@ void frmMain::writeList(const QString& path, ListFile& listFile, Prompts& prompt
                         isStorePath(path) ? ListFile::Links::Refuse : ListFile::Links::Follow);
 }
 
-QString frmMain::storePath() const {
-    return QtText::toQ(m_services.app.keyListPath());
+std::u16string frmMain::storePath() const {
+    return m_services.app.keyListPath();
 }
 
-bool frmMain::isStorePath(const QString& path) const {
-    return QFileInfo(path).absoluteFilePath() == QFileInfo(storePath()).absoluteFilePath();
+bool frmMain::isStorePath(const std::u16string& path) const {
+    return QFileInfo(QtText::toQ(path)).absoluteFilePath() ==
+           QFileInfo(QtText::toQ(storePath())).absoluteFilePath();
 }
 
 bool frmMain::isAuto() {
@@ -428,8 +430,8 @@ void frmMain::cmdInputList_Click() {
     FileDialogs::Request request;
     request.lpstrFilter = listFilter();
     FileDialogs(m_services.prompts, m_services.codec).ShowOpenDialog(request);
-    const QString path = QtText::toQ(FileDialogs::ChosenPath(request));
-    if (path.isEmpty())
+    const std::u16string path = FileDialogs::ChosenPath(request);
+    if (path.empty())
         return;
     m_listFile.InputList(path, *m_keyList);
 }
@@ -438,8 +440,8 @@ void frmMain::cmdOutList_Click() {
     FileDialogs::Request request;
     request.lpstrFilter = listFilter();
     FileDialogs(m_services.prompts, m_services.codec).ShowSaveDialog(request);
-    const QString path = QtText::toQ(FileDialogs::ChosenPath(request));
-    if (path.isEmpty())
+    const std::u16string path = FileDialogs::ChosenPath(request);
+    if (path.empty())
         return;
     OutputList(path);
 }

@@ -33,7 +33,7 @@ public:
     ~frmMain() override;
 
     // Writes the keyword list to the list file at path, replacing it.
-    void OutputList(const QString& path);
+    void OutputList(const std::u16string& path);
     // Writes the list to KeyList.dat without any message, for an end that nobody may be
     // there to answer (a signal, the loss of the display, the end of the session).
     void SaveQuietly();
@@ -83,13 +83,13 @@ private:
     // False, after saying so, when the list holds as many keywords as it can address.
     bool hasRoom();
     // The program's own store, KeyList.dat beside the executable.
-    QString storePath() const;
+    std::u16string storePath() const;
     // The program's own store, which is never written through a link.
-    bool isStorePath(const QString& path) const;
+    bool isStorePath(const std::u16string& path) const;
     void setDefaultButton(QPushButton* button);
     // Writes the list through listFile, whose prompts tell of a failure, first keeping aside
     // a store that could not be read at load.
-    void writeList(const QString& path, ListFile& listFile, Prompts& prompts);
+    void writeList(const std::u16string& path, ListFile& listFile, Prompts& prompts);
 
     MainWindowServices m_services;
     ListFile m_listFile;

@@ -5,6 +5,7 @@
 #include "password/CLogin.h"
 #include "password/LoginContext.h"
 #include "platform/linux/IconvCodec936.h"
+#include "platform/linux/PosixFileSystem.h"
 #include "platform/local/InstanceLock.h"
 #include "platform/local/ProcessEnd.h"
 #include "platform/local/SignalWatcher.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     const QFileInfo exe(QCoreApplication::applicationFilePath());
     const AppInfo app(QtText::fromQ(exe.absolutePath()), QtText::fromQ(exe.fileName()));
     const IconvCodec936 codec;
+    PosixFileSystem files;
     QtPrompts prompts;
     XdgRegistry registry;
     IniSettingsStore settings;
@@ -77,6 +79,7 @@ int main(int argc, char** argv) {
                                   .registry = registry,
                                   .app = app,
                                   .codec = codec,
+                                  .files = files,
                                   .setPassword = [&login] { CLogin(login).SetPassword(); },
                                   .endProcess = endProcess});
                           },

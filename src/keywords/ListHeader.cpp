@@ -1,50 +1,64 @@
 #include "keywords/ListHeader.h"
 
 #include "common/AppInfo.h"
-#include "platform/qt/QtText.h"
 
-#include <QByteArray>
+#include <charconv>
 
 namespace {
-bool isBlank(QChar c) {
+bool isBlank(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n';
 }
-bool isDigit(QChar c) {
+bool isDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
 }
+
+// The number's characters in C-locale form: sign, whole digits, fraction digits.
+struct NumberText {
+    std::string sign;
+    std::string whole;
+    std::string fraction;
+    bool digitSeen = false;
+
+    double value() const {
+        if (!digitSeen)
+            return 0.0;
+        const std::string text =
+            sign + (whole.empty() ? "0" : whole) + (fraction.empty() ? "" : "." + fraction);
+        // from_chars reads the C form whatever the user's locale.
+        double result = 0.0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), result);
+        return error == std::errc() ? result : 0.0;
+    }
+};
 } // namespace
 
-QString ListHeader::line() {
-    return prefix() + QtText::toQ(AppInfo::version()) + QLatin1Char(']');
+std::u16string ListHeader::line() {
+    return prefix() + AppInfo::version() + u']';
 }
 
-QString ListHeader::prefix() {
-    return QLatin1Char('[') + QtText::toQ(AppInfo::title());
+std::u16string ListHeader::prefix() {
+    return u'[' + AppInfo::title();
 }
 
-QString ListHeader::versionOf(const QString& firstLine) {
-    const QString start = prefix();
-    if (!firstLine.startsWith(start))
+std::u16string ListHeader::versionOf(const std::u16string& firstLine) {
+    const std::u16string start = prefix();
+    if (firstLine.compare(0, start.size(), start) != 0)
         return {};
-    return firstLine.mid(start.size(), kVersionLength);
+    return firstLine.substr(start.size(), kVersionLength);
 }
 
-double ListHeader::valueOf(const QString& versionText) {
-    // Gather the number's characters in C-locale form, then convert once.
-    QByteArray sign;
-    QByteArray whole;
-    QByteArray fraction;
+double ListHeader::valueOf(const std::u16string& versionText) {
+    NumberText number;
     bool signSeen = false;
     bool pointSeen = false;
-    bool digitSeen = false;
-    for (const QChar c : versionText) {
+    for (const char16_t c : versionText) {
         if (isBlank(c))
             continue;
         if (isDigit(c)) {
-            (pointSeen ? fraction : whole).append(static_cast<char>(c.unicode()));
-            digitSeen = true;
-        } else if ((c == u'+' || c == u'-') && !signSeen && !digitSeen && !pointSeen) {
-            sign = c == u'-' ? QByteArray("-") : QByteArray();
+            (pointSeen ? number.fraction : number.whole).push_back(static_cast<char>(c));
+            number.digitSeen = true;
+        } else if ((c == u'+' || c == u'-') && !signSeen && !number.digitSeen && !pointSeen) {
+            number.sign = c == u'-' ? "-" : "";
             signSeen = true;
         } else if (c == u'.' && !pointSeen) {
             pointSeen = true;
@@ -52,11 +66,5 @@ double ListHeader::valueOf(const QString& versionText) {
             break;
         }
     }
-    if (!digitSeen)
-        return 0.0;
-    const QByteArray number = sign + (whole.isEmpty() ? QByteArray("0") : whole) +
-                              (fraction.isEmpty() ? QByteArray() : "." + fraction);
-    bool ok = false;
-    const double value = number.toDouble(&ok);
-    return ok ? value : 0.0;
+    return number.value();
 }

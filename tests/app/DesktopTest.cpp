@@ -6,10 +6,9 @@
 
 #include "about/frmAbout.h"
 #include "app/AppLook.h"
-#include "keywords/ListFile.h"
-#include "keywords/PlainKeywordList.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "support/ChildProcess.h"
+#include "support/KeyListFile.h"
 #include "support/TestEnv.h"
 #include "support/Wait.h"
 #include "support/X11Frame.h"
@@ -91,12 +90,6 @@ QString missingGlyphs(const QString& text, const QFont& font) {
     return missing ? text : QString();
 }
 
-bool writeStore(const QString& exe, const QStringList& keywords) {
-    QFile file(QFileInfo(exe).absolutePath() + QStringLiteral("/KeyList.dat"));
-    return file.open(QIODevice::WriteOnly) &&
-           file.write(ListFile::ListBytes(PlainKeywordList(QtText::fromQ(keywords)))) > 0;
-}
-
 // The screen below is 1024 by 768, all of it free for windows. A frame whose size is odd
 // cannot sit exactly at the centre.
 void expectCentred(const QRect& frame) {
@@ -167,8 +160,9 @@ protected:
 };
 
 TEST_F(Desktop, MainWindowAndAboutBoxShowTheirChineseTexts) {
-    ASSERT_TRUE(writeStore(exe, {QStringLiteral("色情"), QStringLiteral("赌博"),
-                                 QStringLiteral("casino"), QStringLiteral(" 带空格 ")}));
+    ASSERT_TRUE(
+        KeyListFile::writeBeside(exe, {QStringLiteral("色情"), QStringLiteral("赌博"),
+                                       QStringLiteral("casino"), QStringLiteral(" 带空格 ")}));
     // The interface font carries every character the two windows show.
     const QStringList texts = {
         kMainCaption,
@@ -239,7 +233,7 @@ TEST_F(Desktop, MainWindowAndAboutBoxShowTheirChineseTexts) {
 }
 
 TEST_F(Desktop, HiddenWindowKeepsClosingMatchingWindows) {
-    ASSERT_TRUE(writeStore(exe, {QStringLiteral("forbidden")}));
+    ASSERT_TRUE(KeyListFile::writeBeside(exe, {QStringLiteral("forbidden")}));
     startProgram();
     const WindowHandle main = findWindow(*windows, kMainCaption);
     Placement place = placementOf(server.display(), main);
@@ -272,7 +266,7 @@ TEST_F(Desktop, HiddenWindowKeepsClosingMatchingWindows) {
 }
 
 TEST_F(Desktop, ExportAndCloseGoThroughTheRealDialogs) {
-    ASSERT_TRUE(writeStore(exe, {QStringLiteral("abc"), QStringLiteral("色情")}));
+    ASSERT_TRUE(KeyListFile::writeBeside(exe, {QStringLiteral("abc"), QStringLiteral("色情")}));
     startProgram();
     const WindowHandle main = findWindow(*windows, kMainCaption);
     const Placement place = waitPainted(main);
@@ -291,7 +285,7 @@ TEST_F(Desktop, ExportAndCloseGoThroughTheRealDialogs) {
         << "nothing was exported";
     QFile file(exported + QStringLiteral(".lst"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), ListFile::ListBytes(PlainKeywordList({u"abc", u"色情"})));
+    EXPECT_EQ(file.readAll(), KeyListFile::bytes({QStringLiteral("abc"), QStringLiteral("色情")}));
     EXPECT_FALSE(QFile::exists(store)); // an export is not the store
 
     // Alt+F4 is a close request: the list is saved, and No keeps the window.

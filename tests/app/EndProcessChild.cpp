@@ -4,6 +4,7 @@
 #include "platform/fake/FakeWindowSystem.h"
 #include "platform/fake/ScriptedPrompts.h"
 #include "platform/linux/IconvCodec936.h"
+#include "platform/linux/PosixFileSystem.h"
 #include "platform/qt/QtText.h"
 #include "registry/FakeRegistry.h"
 
@@ -18,11 +19,16 @@ int main(int argc, char** argv) {
     const QString exeDir = QString::fromLocal8Bit(argv[1]);
     AppInfo app(QtText::fromQ(exeDir), u"sentinel");
     const IconvCodec936 codec;
+    PosixFileSystem files;
     FakeWindowSystem windows;
     ScriptedPrompts prompts;
     FakeRegistry registry;
-    frmMain window(MainWindowServices{
-        .windows = windows, .prompts = prompts, .registry = registry, .app = app, .codec = codec});
+    frmMain window(MainWindowServices{.windows = windows,
+                                      .prompts = prompts,
+                                      .registry = registry,
+                                      .app = app,
+                                      .codec = codec,
+                                      .files = files});
     window.keyList().append(u"abc");
     window.show();
     prompts.answerMessage(Msg::Yes);

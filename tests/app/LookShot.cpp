@@ -20,6 +20,7 @@
 #include "platform/fake/MemorySettingsStore.h"
 #include "platform/fake/ScriptedPrompts.h"
 #include "platform/linux/IconvCodec936.h"
+#include "platform/linux/PosixFileSystem.h"
 #include "platform/qt/QtPrompts.h"
 #include "platform/qt/QtText.h"
 #include "registry/FakeRegistry.h"
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
     Reporter reporter;
 
     const IconvCodec936 codec;
+
+    PosixFileSystem files;
     FakeWindowSystem windows;
     ScriptedPrompts scripted;
     QtPrompts prompts;
@@ -102,7 +105,8 @@ int main(int argc, char** argv) {
                                                               .prompts = scripted,
                                                               .registry = registry,
                                                               .app = app,
-                                                              .codec = codec});
+                                                              .codec = codec,
+                                                              .files = files});
     else if (mode == QStringLiteral("about"))
         window = std::make_unique<frmAbout>();
     else if (mode == QStringLiteral("login"))

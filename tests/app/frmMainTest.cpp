@@ -4,6 +4,7 @@
 #include "platform/fake/FakeWindowSystem.h"
 #include "platform/fake/ScriptedPrompts.h"
 #include "platform/linux/IconvCodec936.h"
+#include "platform/linux/PosixFileSystem.h"
 #include "platform/qt/QtCodec936.h"
 #include "platform/qt/QtText.h"
 #include "registry/AutoRun.h"
@@ -81,6 +82,7 @@ protected:
                                     .registry = registry,
                                     .app = *m_app,
                                     .codec = m_codec,
+                                    .files = m_files,
                                     .setPassword = [this] { ++passwordRequests; },
                                     .endProcess = [this] { ++endRequests; },
                                     .openUrl = [this](const QUrl& url) { opened << url; }};
@@ -119,6 +121,7 @@ protected:
 
 private:
     const IconvCodec936 m_codec;
+    PosixFileSystem m_files;
     QString m_exeDir = env.work() + QStringLiteral("/app");
     std::unique_ptr<AppInfo> m_app;
 };

@@ -9,6 +9,7 @@
 #include "platform/fake/MemorySettingsStore.h"
 #include "platform/fake/ScriptedPrompts.h"
 #include "platform/linux/IconvCodec936.h"
+#include "platform/linux/PosixFileSystem.h"
 #include "platform/local/InstanceLock.h"
 #include "platform/qt/QtText.h"
 #include "registry/FakeRegistry.h"
@@ -40,6 +41,7 @@ protected:
                                            .registry = registry,
                                            .app = app,
                                            .codec = codec,
+                                           .files = files,
                                            .endProcess = [this] { ++ends; }});
                 },
             .sendWakeUp = [this](const QString& address,
@@ -49,6 +51,7 @@ protected:
 
     TestEnv env;
     const IconvCodec936 codec;
+    PosixFileSystem files;
     AppInfo app;
     MemorySettingsStore settings;
     ScriptedPrompts prompts;

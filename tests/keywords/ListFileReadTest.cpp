@@ -1,13 +1,14 @@
 #include "keywords/ListFile.h"
 
-#include "FailingDevice.h"
 #include "ListFixtures.h"
 #include "keywords/PlainKeywordList.h"
+#include "platform/fake/MemorySource.h"
 #include "platform/fake/ScriptedPrompts.h"
+#include "platform/linux/IconvCodec936.h"
+#include "platform/linux/PosixFileSystem.h"
 #include "platform/qt/QtText.h"
 #include "support/TestEnv.h"
 
-#include <QBuffer>
 #include <QDir>
 
 #include <sys/stat.h>
@@ -170,7 +171,9 @@ protected:
     }
     TestEnv env;
     ScriptedPrompts prompts;
-    ListFile listFile{prompts};
+    PosixFileSystem files;
+    const IconvCodec936 codec;
+    ListFile listFile{prompts, files, codec};
 };
 
 void expectMessages(const ScriptedPrompts& prompts, const QString& message) {
@@ -192,7 +195,7 @@ TEST_F(ListFileRead, EdgeCases) {
         prompts.clear();
         ASSERT_TRUE(F::write(path(), c.bytes));
         PlainKeywordList list(QtText::fromQ(c.before));
-        EXPECT_EQ(listFile.InputList(path(), list), c.result);
+        EXPECT_EQ(listFile.InputList(QtText::fromQ(path()), list), c.result);
         EXPECT_EQ(list.entries(), QtText::fromQ(c.after));
         expectMessages(prompts, c.message);
         // The file is only read.
@@ -207,7 +210,7 @@ TEST_F(ListFileRead, MissingFileOrFolderCannotBeOpened) {
         SCOPED_TRACE(name.toStdString());
         prompts.clear();
         PlainKeywordList list(QtText::fromQ(us({"z"})));
-        EXPECT_EQ(listFile.InputList(path(name), list), Result::CannotOpen);
+        EXPECT_EQ(listFile.InputList(QtText::fromQ(path(name)), list), Result::CannotOpen);
         EXPECT_EQ(list.entries(), QtText::fromQ(us({"z"})));
         expectMessages(prompts, u(kCannotOpen));
     }
@@ -217,15 +220,15 @@ TEST_F(ListFileRead, PipeIsRefusedWithoutWaiting) {
     const QString fifo = path(QStringLiteral("pipe.lst"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     PlainKeywordList list;
-    EXPECT_EQ(listFile.InputList(fifo, list), Result::CannotOpen);
+    EXPECT_EQ(listFile.InputList(QtText::fromQ(fifo), list), Result::CannotOpen);
     expectMessages(prompts, u(kCannotOpen));
 }
 
 TEST_F(ListFileRead, SameFileTwiceAddsOnce) {
     ASSERT_TRUE(F::write(path(), F::file(us({"a", "b"}))));
     PlainKeywordList list(QtText::fromQ(us({"c"})));
-    EXPECT_EQ(listFile.InputList(path(), list), Result::Ok);
-    EXPECT_EQ(listFile.InputList(path(), list), Result::Ok);
+    EXPECT_EQ(listFile.InputList(QtText::fromQ(path()), list), Result::Ok);
+    EXPECT_EQ(listFile.InputList(QtText::fromQ(path()), list), Result::Ok);
     EXPECT_EQ(list.entries(), QtText::fromQ(us({"c", "a", "b"})));
     EXPECT_TRUE(prompts.asked().empty());
 }
@@ -261,7 +264,7 @@ TEST_F(ListFileRead, ListFillsUpAtItsIndexLimit) {
         prompts.clear();
         PlainKeywordList list(QtText::fromQ(numbered(0, c.before)));
         ASSERT_TRUE(F::write(path(), F::file(c.lines)));
-        EXPECT_EQ(listFile.InputList(path(), list), c.result);
+        EXPECT_EQ(listFile.InputList(QtText::fromQ(path()), list), c.result);
         EXPECT_EQ(list.count(), c.count);
         // The first keywords are the ones kept, in the file's order.
         if (c.before == 0) {
@@ -279,27 +282,26 @@ TEST_F(ListFileRead, ListFillsUpAtItsIndexLimit) {
 
     // A huge file is left unread past the point where the list filled up.
     QByteArray huge = F::file(numbered(0, 200000));
-    QBuffer device(&huge);
-    device.open(QIODevice::ReadOnly);
+    MemorySource device(huge.toStdString());
     PlainKeywordList list;
     EXPECT_EQ(listFile.InputListFrom(device, list), Result::TooMany);
     EXPECT_EQ(list.count(), 32767);
-    EXPECT_LT(device.pos(), huge.size() / 2);
+    EXPECT_LT(device.position(), static_cast<std::size_t>(huge.size()) / 2);
 }
 
 // A first line that never ends (a large file of another kind) is refused from its start.
 TEST_F(ListFileRead, HugeForeignFileIsRefusedFromItsStart) {
     QByteArray bytes(8 * 1024 * 1024, '\0');
-    QBuffer device(&bytes);
-    device.open(QIODevice::ReadOnly);
+    MemorySource device(bytes.toStdString());
     PlainKeywordList list;
     EXPECT_EQ(listFile.InputListFrom(device, list), Result::NotRecognised);
-    EXPECT_LT(device.pos(), 1024 * 1024);
+    EXPECT_LT(device.position(), 1024u * 1024u);
     expectMessages(prompts, u(kNotRecognised));
 }
 
 TEST_F(ListFileRead, ReadErrorKeepsWhatWasAdded) {
-    FailingDevice device(F::file(us({"a", "b", "a"})) + "unfinished");
+    MemorySource device((F::file(us({"a", "b", "a"})) + "unfinished").toStdString(),
+                        MemorySource::End::Fails);
     PlainKeywordList list(QtText::fromQ(us({"z"})));
     EXPECT_EQ(listFile.InputListFrom(device, list), Result::CannotOpen);
     EXPECT_EQ(list.entries(), QtText::fromQ(us({"z", "a", "b"})));
@@ -307,7 +309,7 @@ TEST_F(ListFileRead, ReadErrorKeepsWhatWasAdded) {
 }
 
 TEST_F(ListFileRead, ReadErrorInTheHeader) {
-    FailingDevice device(QByteArray("[\xc4\xab"));
+    MemorySource device("[\xc4\xab", MemorySource::End::Fails);
     PlainKeywordList list;
     EXPECT_EQ(listFile.InputListFrom(device, list), Result::CannotOpen);
     expectMessages(prompts, u(kCannotOpen));
@@ -333,11 +335,12 @@ TEST_F(ListFileRead, GetListVersion) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(F::write(path(), c.bytes));
         bool ok = !c.ok;
-        EXPECT_EQ(listFile.GetListVersion(path(), &ok), u(c.version));
+        EXPECT_EQ(QtText::toQ(listFile.GetListVersion(QtText::fromQ(path()), &ok)), u(c.version));
         EXPECT_EQ(ok, c.ok);
     }
     bool ok = true;
-    EXPECT_EQ(listFile.GetListVersion(path(QStringLiteral("missing.lst")), &ok), QString());
+    EXPECT_EQ(listFile.GetListVersion(QtText::fromQ(path(QStringLiteral("missing.lst"))), &ok),
+              u"");
     EXPECT_FALSE(ok);
     EXPECT_TRUE(prompts.asked().empty());
 }
@@ -357,7 +360,7 @@ TEST_F(ListFileRead, FileExists) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(listFile.FileExists(path(u(c.name))), c.exists);
+        EXPECT_EQ(listFile.FileExists(QtText::fromQ(path(u(c.name)))), c.exists);
     }
 }
 

@@ -3,7 +3,10 @@
 #include "ListFixtures.h"
 #include "TmpfsMount.h"
 #include "keywords/PlainKeywordList.h"
+#include "platform/fake/MemorySource.h"
 #include "platform/fake/ScriptedPrompts.h"
+#include "platform/linux/IconvCodec936.h"
+#include "platform/linux/PosixFileSystem.h"
 #include "platform/qt/QtText.h"
 #include "support/TestEnv.h"
 
@@ -40,27 +43,26 @@ const QFileDevice::Permissions kReadOnly =
 // Steps that fail where the test says: on writing (a full disk), or after the temporary file
 // is written but before it takes the old file's place. What the folder held at that moment
 // is kept for the test.
-class FailingSteps : public ListFileSteps {
+class FailingSteps : public PosixFileSteps {
 public:
     enum class Where { Nowhere, Write, Commit };
     explicit FailingSteps(Where where, QString folder = {})
         : m_where(where), m_folder(std::move(folder)) {}
 
-    bool write(QFile& file, const QByteArray& bytes) override {
+    bool write(int fd, const std::string& bytes) override {
         if (m_where == Where::Write) {
-            file.write(bytes.left(bytes.size() / 2));
+            PosixFileSteps::write(fd, bytes.substr(0, bytes.size() / 2));
             return false;
         }
-        return ListFileSteps::write(file, bytes);
+        return PosixFileSteps::write(fd, bytes);
     }
-    bool commit(QFile& file, const QString& temporary, const QString& target) override {
+    bool commit(int fd, const std::string& temporary, const std::string& target) override {
         if (m_where != Where::Commit)
-            return ListFileSteps::commit(file, temporary, target);
+            return PosixFileSteps::commit(fd, temporary, target);
         for (const QString& name : F::names(m_folder))
             during.append({name, F::read(m_folder + QLatin1Char('/') + name)});
         // The temporary file may have no name yet; read it through its handle.
-        if (file.flush())
-            written = F::read(QStringLiteral("/proc/self/fd/%1").arg(file.handle()));
+        written = F::read(QStringLiteral("/proc/self/fd/%1").arg(fd));
         return false;
     }
 
@@ -88,7 +90,9 @@ protected:
 
     TestEnv env;
     ScriptedPrompts prompts;
-    ListFile listFile{prompts};
+    PosixFileSystem files;
+    const IconvCodec936 codec;
+    ListFile listFile{prompts, files, codec};
 };
 
 TEST_F(ListFileWrite, BytesOfTheFile) {
@@ -121,8 +125,8 @@ TEST_F(ListFileWrite, BytesOfTheFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const PlainKeywordList list(QtText::fromQ(c.entries));
-        EXPECT_EQ(ListFile::ListBytes(list).toHex(), c.hex);
-        ASSERT_TRUE(listFile.OutputList(path(), list));
+        EXPECT_EQ(QByteArray::fromStdString(listFile.ListBytes(list)).toHex(), c.hex);
+        ASSERT_TRUE(listFile.OutputList(QtText::fromQ(path()), list));
         EXPECT_EQ(F::read(path()).toHex(), c.hex);
     }
     EXPECT_EQ(F::read(path()).size() > 0, true);
@@ -132,30 +136,33 @@ TEST_F(ListFileWrite, BytesOfTheFile) {
 }
 
 TEST_F(ListFileWrite, EmptyListIsTheSixteenHeaderBytes) {
-    ASSERT_TRUE(listFile.OutputList(path(), PlainKeywordList()));
+    ASSERT_TRUE(listFile.OutputList(QtText::fromQ(path()), PlainKeywordList()));
     EXPECT_EQ(F::read(path()), F::header() + "\r\n");
     EXPECT_EQ(F::read(path()).size(), 16);
 }
 
 TEST_F(ListFileWrite, RoundTrip) {
     const QStringList entries = us({"a", "关键字", " b ", "a", "x\ny", "A", "关键字"});
-    ASSERT_TRUE(listFile.OutputList(path(), PlainKeywordList(QtText::fromQ(entries))));
+    ASSERT_TRUE(
+        listFile.OutputList(QtText::fromQ(path()), PlainKeywordList(QtText::fromQ(entries))));
     PlainKeywordList back;
-    EXPECT_EQ(listFile.InputList(path(), back), ListFile::ReadResult::Ok);
+    EXPECT_EQ(listFile.InputList(QtText::fromQ(path()), back), ListFile::ReadResult::Ok);
     EXPECT_EQ(back.entries(), QtText::fromQ(us({"a", "关键字", " b ", "x\ny", "A"})));
     EXPECT_TRUE(prompts.asked().empty());
 }
 
 TEST_F(ListFileWrite, ReplacesTheWholeOldFile) {
     ASSERT_TRUE(F::write(path(), F::file(us({"old1", "old2", "old3", "a very long old line"}))));
-    ASSERT_TRUE(listFile.OutputList(path(), PlainKeywordList(QtText::fromQ(us({"new"})))));
+    ASSERT_TRUE(
+        listFile.OutputList(QtText::fromQ(path()), PlainKeywordList(QtText::fromQ(us({"new"})))));
     EXPECT_EQ(F::read(path()), F::file(us({"new"})));
 }
 
 TEST_F(ListFileWrite, OverAReadOnlyFile) {
     ASSERT_TRUE(F::write(path(), F::file(us({"old"}))));
     ASSERT_TRUE(QFile::setPermissions(path(), kReadOnly));
-    EXPECT_TRUE(listFile.OutputList(path(), PlainKeywordList(QtText::fromQ(us({"new"})))));
+    EXPECT_TRUE(
+        listFile.OutputList(QtText::fromQ(path()), PlainKeywordList(QtText::fromQ(us({"new"})))));
     EXPECT_EQ(F::read(path()), F::file(us({"new"})));
     EXPECT_TRUE(prompts.asked().empty());
     // No longer read-only, otherwise as before.
@@ -166,7 +173,8 @@ TEST_F(ListFileWrite, KeepsThePermissionsOfTheOldFile) {
     const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     ASSERT_TRUE(F::write(path(), F::file(us({"old"}))));
     ASSERT_TRUE(QFile::setPermissions(path(), ownerOnly));
-    EXPECT_TRUE(listFile.OutputList(path(), PlainKeywordList(QtText::fromQ(us({"new"})))));
+    EXPECT_TRUE(
+        listFile.OutputList(QtText::fromQ(path()), PlainKeywordList(QtText::fromQ(us({"new"})))));
     EXPECT_EQ(mode(path()), ownerOnly);
 }
 
@@ -174,7 +182,8 @@ TEST_F(ListFileWrite, ThroughASymbolicLink) {
     const QString target = path(QStringLiteral("real.lst"));
     ASSERT_TRUE(F::write(target, F::file(us({"old"}))));
     ASSERT_TRUE(QFile::link(target, path()));
-    EXPECT_TRUE(listFile.OutputList(path(), PlainKeywordList(QtText::fromQ(us({"new"})))));
+    EXPECT_TRUE(
+        listFile.OutputList(QtText::fromQ(path()), PlainKeywordList(QtText::fromQ(us({"new"})))));
     EXPECT_TRUE(QFileInfo(path()).isSymLink());
     EXPECT_EQ(F::read(target), F::file(us({"new"})));
 }
@@ -189,7 +198,8 @@ TEST_F(ListFileWrite, WhereNoFileCanBeMade) {
                                 QStringLiteral("missing/KeyList.dat")}) {
         SCOPED_TRACE(name.toStdString());
         prompts.clear();
-        EXPECT_FALSE(listFile.OutputList(path(name), PlainKeywordList(QtText::fromQ(us({"new"})))));
+        EXPECT_FALSE(listFile.OutputList(QtText::fromQ(path(name)),
+                                         PlainKeywordList(QtText::fromQ(us({"new"})))));
         expectFailureMessage();
     }
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("folder.lst"))).isDir());
@@ -208,7 +218,8 @@ TEST_F(ListFileWrite, ReadOnlyFileSystemLeavesTheOldFile) {
     ASSERT_TRUE(F::write(file, old));
     ASSERT_TRUE(QFile::setPermissions(file, kReadOnly));
     ASSERT_TRUE(mount.remountReadOnly());
-    EXPECT_FALSE(listFile.OutputList(file, PlainKeywordList(QtText::fromQ(us({"new"})))));
+    EXPECT_FALSE(
+        listFile.OutputList(QtText::fromQ(file), PlainKeywordList(QtText::fromQ(us({"new"})))));
     expectFailureMessage();
     EXPECT_EQ(F::read(file), old);
     EXPECT_EQ(mode(file), kReadOnly);
@@ -238,8 +249,9 @@ TEST_F(ListFileWrite, InjectedFaultsLeaveTheOldFileByteForByte) {
         ASSERT_TRUE(QFile::setPermissions(path(), before));
 
         FailingSteps steps(c.where, env.work());
-        ListFile failing(prompts, steps);
-        EXPECT_FALSE(failing.OutputList(path(), list));
+        PosixFileSystem failingFiles(steps);
+        ListFile failing(prompts, failingFiles, codec);
+        EXPECT_FALSE(failing.OutputList(QtText::fromQ(path()), list));
         expectFailureMessage();
         EXPECT_EQ(F::read(path()), old);
         EXPECT_EQ(mode(path()), before);
@@ -248,12 +260,13 @@ TEST_F(ListFileWrite, InjectedFaultsLeaveTheOldFileByteForByte) {
         if (c.where == FailingSteps::Where::Commit) {
             // At that moment the new content was complete in a temporary file, and the old
             // file was still whole.
-            EXPECT_EQ(steps.written, ListFile::ListBytes(list));
+            EXPECT_EQ(steps.written, QByteArray::fromStdString(listFile.ListBytes(list)));
             ASSERT_FALSE(steps.during.isEmpty());
             EXPECT_EQ(steps.during.first().first, QStringLiteral("KeyList.dat"));
             EXPECT_EQ(steps.during.first().second, old);
             for (const auto& [name, bytes] : steps.during.mid(1))
-                EXPECT_EQ(bytes, ListFile::ListBytes(list)) << name.toStdString();
+                EXPECT_EQ(bytes, QByteArray::fromStdString(listFile.ListBytes(list)))
+                    << name.toStdString();
         }
     }
 }
@@ -271,7 +284,7 @@ TEST_F(ListFileWrite, FullDiskLeavesTheOldFile) {
     QStringList big;
     for (int i = 0; i < 10000; ++i)
         big.append(QStringLiteral("关键字%1").arg(i));
-    EXPECT_FALSE(listFile.OutputList(file, PlainKeywordList(QtText::fromQ(big))));
+    EXPECT_FALSE(listFile.OutputList(QtText::fromQ(file), PlainKeywordList(QtText::fromQ(big))));
     expectFailureMessage();
     EXPECT_EQ(F::read(file), old);
     EXPECT_EQ(F::names(folder), QStringList{QStringLiteral("KeyList.dat")});
@@ -284,7 +297,8 @@ TEST_F(ListFileWrite, FullDiskLeavesTheOldFile) {
     while (filler.write(block) == block.size() && filler.flush()) {
     }
     filler.close();
-    EXPECT_FALSE(listFile.OutputList(file, PlainKeywordList(QtText::fromQ(us({"new"})))));
+    EXPECT_FALSE(
+        listFile.OutputList(QtText::fromQ(file), PlainKeywordList(QtText::fromQ(us({"new"})))));
     expectFailureMessage();
     EXPECT_EQ(F::read(file), old);
     EXPECT_EQ(F::names(folder), (QStringList{"KeyList.dat", "filler"}));
@@ -292,7 +306,8 @@ TEST_F(ListFileWrite, FullDiskLeavesTheOldFile) {
     // With room again, the save goes through.
     prompts.clear();
     ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/filler")));
-    EXPECT_TRUE(listFile.OutputList(file, PlainKeywordList(QtText::fromQ(us({"new"})))));
+    EXPECT_TRUE(
+        listFile.OutputList(QtText::fromQ(file), PlainKeywordList(QtText::fromQ(us({"new"})))));
     EXPECT_EQ(F::read(file), F::file(us({"new"})));
     EXPECT_TRUE(prompts.asked().empty());
 }
@@ -303,13 +318,14 @@ TEST_F(KeepAside, MovesTheBytesBeside) {
     const QByteArray unread = QByteArray("[墨枫哨兵9.99]\r\n\x81\xff stays\r\n");
     ASSERT_TRUE(F::write(path(), unread));
     ASSERT_TRUE(F::write(path(QStringLiteral("KeyList.dat.bak")), "an older copy"));
-    EXPECT_TRUE(listFile.KeepAside(path()));
+    EXPECT_TRUE(listFile.KeepAside(QtText::fromQ(path())));
     EXPECT_EQ(F::read(path(QStringLiteral("KeyList.dat.bak"))), unread);
     EXPECT_FALSE(QFileInfo::exists(path()));
     EXPECT_TRUE(prompts.asked().empty());
 
     // The next save then writes the store anew and leaves the copy.
-    ASSERT_TRUE(listFile.OutputList(path(), PlainKeywordList(QtText::fromQ(us({"new"})))));
+    ASSERT_TRUE(
+        listFile.OutputList(QtText::fromQ(path()), PlainKeywordList(QtText::fromQ(us({"new"})))));
     EXPECT_EQ(F::read(path(QStringLiteral("KeyList.dat.bak"))), unread);
     EXPECT_EQ(F::names(env.work()), (QStringList{"KeyList.dat", "KeyList.dat.bak"}));
 }
@@ -318,14 +334,14 @@ TEST_F(KeepAside, KeepsTheOwnerOnlyMode) {
     const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     ASSERT_TRUE(F::write(path(), "secret"));
     ASSERT_TRUE(QFile::setPermissions(path(), ownerOnly));
-    EXPECT_TRUE(listFile.KeepAside(path()));
+    EXPECT_TRUE(listFile.KeepAside(QtText::fromQ(path())));
     EXPECT_EQ(mode(path(QStringLiteral("KeyList.dat.bak"))), ownerOnly);
 }
 
 TEST_F(KeepAside, NothingToKeep) {
-    EXPECT_FALSE(listFile.KeepAside(path()));
+    EXPECT_FALSE(listFile.KeepAside(QtText::fromQ(path())));
     QDir().mkpath(path(QStringLiteral("folder")));
-    EXPECT_FALSE(listFile.KeepAside(path(QStringLiteral("folder"))));
+    EXPECT_FALSE(listFile.KeepAside(QtText::fromQ(path(QStringLiteral("folder")))));
     EXPECT_EQ(F::names(env.work()), QStringList{QStringLiteral("folder")});
 }
 
@@ -334,8 +350,9 @@ TEST_F(KeepAside, NeedsNoRoomAndNoReadAccess) {
     ASSERT_TRUE(F::write(path(), unread));
     ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::WriteOwner));
     FailingSteps steps(FailingSteps::Where::Write);
-    ListFile failing(prompts, steps);
-    EXPECT_TRUE(failing.KeepAside(path()));
+    PosixFileSystem failingFiles(steps);
+    ListFile failing(prompts, failingFiles, codec);
+    EXPECT_TRUE(failing.KeepAside(QtText::fromQ(path())));
     EXPECT_EQ(mode(path(QStringLiteral("KeyList.dat.bak"))), QFileDevice::WriteOwner);
     ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("KeyList.dat.bak")), kReadOnly));
     EXPECT_EQ(F::read(path(QStringLiteral("KeyList.dat.bak"))), unread);
@@ -366,7 +383,8 @@ TEST_F(StoreLinks, SaveReplacesALinkNotItsTarget) {
         SCOPED_TRACE(target.toStdString());
         QFile::remove(path());
         ASSERT_TRUE(QFile::link(target, path()));
-        EXPECT_TRUE(listFile.OutputList(path(), PlainKeywordList(QtText::fromQ(us({"new"}))),
+        EXPECT_TRUE(listFile.OutputList(QtText::fromQ(path()),
+                                        PlainKeywordList(QtText::fromQ(us({"new"}))),
                                         ListFile::Links::Refuse));
         EXPECT_FALSE(QFileInfo(path()).isSymLink());
         EXPECT_EQ(F::read(path()), F::file(us({"new"})));
@@ -380,13 +398,13 @@ TEST_F(StoreLinks, ALinkIsAnUnreadableStore) {
     ASSERT_TRUE(F::write(path(QStringLiteral("list.lst")), F::file(us({"planted"}))));
     ASSERT_TRUE(QFile::link(path(QStringLiteral("list.lst")), path()));
     PlainKeywordList list;
-    EXPECT_EQ(listFile.InputList(path(), list, ListFile::Links::Refuse),
+    EXPECT_EQ(listFile.InputList(QtText::fromQ(path()), list, ListFile::Links::Refuse),
               ListFile::ReadResult::CannotOpen);
     EXPECT_TRUE(list.entries().empty());
     ASSERT_EQ(prompts.asked().size(), 1u);
     EXPECT_EQ(QtText::toQ(prompts.asked().front().text), u("无法打开文件"));
     // A file the user names is read through its link as before.
-    EXPECT_EQ(listFile.InputList(path(), list), ListFile::ReadResult::Ok);
+    EXPECT_EQ(listFile.InputList(QtText::fromQ(path()), list), ListFile::ReadResult::Ok);
     EXPECT_EQ(list.entries(), QtText::fromQ(us({"planted"})));
 }
 
@@ -394,7 +412,7 @@ TEST_F(StoreLinks, KeepAsideMovesLinksAndNeverWritesThroughThem) {
     // The store is a link to the victim and the copy's name a link to it as well.
     ASSERT_TRUE(QFile::link(victim(), path()));
     ASSERT_TRUE(QFile::link(victim(), bak()));
-    EXPECT_TRUE(listFile.KeepAside(path()));
+    EXPECT_TRUE(listFile.KeepAside(QtText::fromQ(path())));
     EXPECT_TRUE(QFileInfo(bak()).isSymLink());
     EXPECT_FALSE(QFileInfo(path()).isSymLink() || QFileInfo::exists(path()));
     expectVictimUntouched();
@@ -403,7 +421,7 @@ TEST_F(StoreLinks, KeepAsideMovesLinksAndNeverWritesThroughThem) {
     ASSERT_TRUE(QFile::remove(bak()));
     ASSERT_TRUE(QFile::link(victim(), bak()));
     ASSERT_TRUE(F::write(path(), "unread store"));
-    EXPECT_TRUE(listFile.KeepAside(path()));
+    EXPECT_TRUE(listFile.KeepAside(QtText::fromQ(path())));
     EXPECT_FALSE(QFileInfo(bak()).isSymLink());
     EXPECT_EQ(F::read(bak()), "unread store");
     expectVictimUntouched();

@@ -1,16 +1,17 @@
 #include "keywords/ListHeader.h"
 
-#include "platform/qt/QtCodec936.h"
+#include "common/Text.h"
+#include "platform/linux/IconvCodec936.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 TEST(ListHeader, LineAndPrefix) {
-    EXPECT_EQ(ListHeader::line(), QString::fromUtf8("[墨枫哨兵1.00]"));
-    EXPECT_EQ(ListHeader::line().size(), 10);
-    EXPECT_EQ(QtCodec936::encode(ListHeader::line()).size(), 14);
-    EXPECT_EQ(ListHeader::prefix(), QString::fromUtf8("[墨枫哨兵"));
+    EXPECT_EQ(ListHeader::line(), u"[墨枫哨兵1.00]");
+    EXPECT_EQ(ListHeader::line().size(), 10u);
+    EXPECT_EQ(IconvCodec936().encode(ListHeader::line()).size(), 14u);
+    EXPECT_EQ(ListHeader::prefix(), u"[墨枫哨兵");
 }
 
 TEST(ListHeader, VersionOfFirstLine) {
@@ -33,7 +34,7 @@ TEST(ListHeader, VersionOfFirstLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(ListHeader::versionOf(QString::fromUtf8(c.line)), QString::fromUtf8(c.version));
+        EXPECT_EQ(ListHeader::versionOf(Text::fromUtf8(c.line)), Text::fromUtf8(c.version));
     }
 }
 
@@ -55,7 +56,7 @@ TEST(ListHeader, ValueOfVersionText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const QString text = QString::fromUtf8(c.text);
+        const std::u16string text = Text::fromUtf8(c.text);
         EXPECT_DOUBLE_EQ(ListHeader::valueOf(text), c.value);
         EXPECT_EQ(ListHeader::isReadable(text), c.readable);
     }

@@ -1,25 +1,26 @@
 #include "keywords/ListLineReader.h"
 
-#include "FailingDevice.h"
-
-#include <QBuffer>
+#include "platform/fake/MemorySource.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
 using Status = ListLineReader::Status;
 
-QList<QByteArray> allLines(const QByteArray& bytes, Status* last = nullptr) {
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    ListLineReader reader(buffer);
-    QList<QByteArray> lines;
-    QByteArray line;
+using Lines = std::vector<std::string>;
+
+Lines allLines(const std::string& bytes, Status* last = nullptr) {
+    MemorySource source(bytes);
+    ListLineReader reader(source);
+    Lines lines;
+    std::string line;
     Status status;
     while ((status = reader.next(line)) == Status::Line)
-        lines.append(line);
+        lines.push_back(line);
     if (last)
         *last = status;
     return lines;
@@ -27,8 +28,8 @@ QList<QByteArray> allLines(const QByteArray& bytes, Status* last = nullptr) {
 
 struct SplitCase {
     const char* name;
-    QByteArray bytes;
-    QList<QByteArray> lines;
+    std::string bytes;
+    Lines lines;
 };
 
 TEST(ListLineReader, SplitsAtCrLfAndLoneCrOnly) {
@@ -47,7 +48,7 @@ TEST(ListLineReader, SplitsAtCrLfAndLoneCrOnly) {
         {"LF before CR is text", "a\n\rb", {"a\n", "b"}},
         {"only one LF belongs to the end", "a\r\n\nb", {"a", "\nb"}},
         {"CR LF CR", "a\r\n\rb", {"a", "", "b"}},
-        {"NUL bytes are text", QByteArray("a\0b\r\n", 5), {QByteArray("a\0b", 3)}},
+        {"NUL bytes are text", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
         {"double-byte text", "\xc4\xab\r\n\xb7\xe3", {"\xc4\xab", "\xb7\xe3"}},
     };
     for (const SplitCase& c : cases) {
@@ -61,25 +62,23 @@ TEST(ListLineReader, SplitsAtCrLfAndLoneCrOnly) {
 // The reader takes the device in pieces of 64 KiB; a line end split between two pieces
 // must read as one end.
 TEST(ListLineReader, LineEndsAcrossPieces) {
-    constexpr qsizetype piece = 64 * 1024;
-    for (qsizetype crAt : {piece - 2, piece - 1, piece, piece + 1, 2 * piece - 1}) {
+    constexpr std::size_t piece = 64 * 1024;
+    for (std::size_t crAt : {piece - 2, piece - 1, piece, piece + 1, 2 * piece - 1}) {
         SCOPED_TRACE(crAt);
-        const QByteArray first(crAt, 'x');
-        const QByteArray bytes = first + "\r\nnext\r\n";
-        EXPECT_EQ(allLines(bytes), (QList<QByteArray>{first, "next"}));
+        const std::string first(crAt, 'x');
+        const std::string bytes = first + "\r\nnext\r\n";
+        EXPECT_EQ(allLines(bytes), (Lines{first, "next"}));
         // A lone CR at the boundary, followed by text.
-        EXPECT_EQ(allLines(first + "\rnext"), (QList<QByteArray>{first, "next"}));
+        EXPECT_EQ(allLines(first + "\rnext"), (Lines{first, "next"}));
         // A CR at the boundary, then a second CR: an empty line between.
-        EXPECT_EQ(allLines(first + "\r\r"), (QList<QByteArray>{first, ""}));
+        EXPECT_EQ(allLines(first + "\r\r"), (Lines{first, ""}));
     }
 }
 
 TEST(ListLineReader, KeepsOnlyWhatIsAskedAndReadsPastTheRest) {
-    QByteArray data = "abcdef\r\nxyz";
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
+    MemorySource buffer("abcdef\r\nxyz");
     ListLineReader reader(buffer);
-    QByteArray line;
+    std::string line;
     ASSERT_EQ(reader.next(line, 3), Status::Line);
     EXPECT_EQ(line, "abc");
     ASSERT_EQ(reader.next(line), Status::Line);
@@ -88,30 +87,26 @@ TEST(ListLineReader, KeepsOnlyWhatIsAskedAndReadsPastTheRest) {
 }
 
 TEST(ListLineReader, AppendNextAddsTheWholeLine) {
-    QByteArray data = QByteArray(70000, 'y') + "\r\nb\rc";
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
+    MemorySource buffer(std::string(70000, 'y') + "\r\nb\rc");
     ListLineReader reader(buffer);
-    QByteArray out = "start|";
+    std::string out = "start|";
     ASSERT_EQ(reader.appendNext(out), Status::Line);
     ASSERT_EQ(reader.appendNext(out), Status::Line);
-    out.append('|');
+    out.push_back('|');
     ASSERT_EQ(reader.appendNext(out), Status::Line);
     EXPECT_EQ(reader.appendNext(out), Status::End);
-    EXPECT_EQ(out, "start|" + QByteArray(70000, 'y') + "b|c");
+    EXPECT_EQ(out, "start|" + std::string(70000, 'y') + "b|c");
 }
 
 TEST(ListLineReader, PeekShowsTheStartWithoutReadingIt) {
-    QByteArray data = "abcdef\r\nxyz";
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
+    MemorySource buffer("abcdef\r\nxyz");
     ListLineReader reader(buffer);
-    QByteArray head;
+    std::string head;
     ASSERT_EQ(reader.peek(head, 4), Status::Line);
     EXPECT_EQ(head, "abcd");
     ASSERT_EQ(reader.peek(head, 100), Status::Line);
     EXPECT_EQ(head, "abcdef"); // stops at the line end
-    QByteArray line;
+    std::string line;
     ASSERT_EQ(reader.next(line), Status::Line);
     EXPECT_EQ(line, "abcdef");
     ASSERT_EQ(reader.peek(head, 100), Status::Line);
@@ -121,25 +116,21 @@ TEST(ListLineReader, PeekShowsTheStartWithoutReadingIt) {
 }
 
 TEST(ListLineReader, PeekOfAnEmptyDeviceIsTheEnd) {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
+    MemorySource buffer("");
     ListLineReader reader(buffer);
-    QByteArray head;
+    std::string head;
     EXPECT_EQ(reader.peek(head, 10), Status::End);
     // An empty first line is a line, not the end.
-    QByteArray empty = "\r\n";
-    QBuffer other(&empty);
-    other.open(QIODevice::ReadOnly);
+    MemorySource other("\r\n");
     ListLineReader second(other);
     EXPECT_EQ(second.peek(head, 10), Status::Line);
     EXPECT_EQ(head, "");
 }
 
 TEST(ListLineReader, AReadErrorEndsWithError) {
-    FailingDevice device("a\r\nb\r\npartial");
+    MemorySource device("a\r\nb\r\npartial", MemorySource::End::Fails);
     ListLineReader reader(device);
-    QByteArray line;
+    std::string line;
     ASSERT_EQ(reader.next(line), Status::Line);
     EXPECT_EQ(line, "a");
     ASSERT_EQ(reader.next(line), Status::Line);

@@ -2,83 +2,105 @@
 
 #include "keywords/ListFile.h"
 #include "keywords/PlainKeywordList.h"
+#include "platform/fake/MemorySource.h"
 #include "platform/fake/ScriptedPrompts.h"
-#include "platform/qt/QtCodec936.h"
-#include "platform/qt/QtText.h"
+#include "platform/linux/IconvCodec936.h"
 
 #include <algorithm>
-
-#include <QBuffer>
-#include <QSet>
+#include <set>
+#include <vector>
 
 namespace {
 
-bool fail(QString* why, const QString& text) {
+bool fail(std::string* why, const std::string& text) {
     if (why)
         *why = text;
     return false;
 }
 
-ListFile::ReadResult readInto(const QByteArray& bytes, KeywordList& list,
+// Files are only ever read here, from memory.
+class NoFiles : public FileSystem {
+public:
+    bool isFile(const std::u16string&) const override { return false; }
+    std::unique_ptr<ByteSource> openRegular(const std::u16string&, Links) override {
+        return nullptr;
+    }
+    bool replace(const std::u16string&, const std::string&, Links) override { return false; }
+    bool moveAside(const std::u16string&, const std::u16string&) override { return false; }
+};
+
+struct Reader {
+    const IconvCodec936 codec;
+    NoFiles files;
+
+    ListFile::ReadResult read(const std::string& bytes, KeywordList& list,
                               ScriptedPrompts& prompts) {
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    ListFile listFile(prompts);
-    return listFile.InputListFrom(buffer, list);
+        MemorySource source(bytes);
+        return ListFile(prompts, files, codec).InputListFrom(source, list);
+    }
+    std::string bytesOf(const KeywordList& list) {
+        ScriptedPrompts unused;
+        return ListFile(unused, files, codec).ListBytes(list);
+    }
+};
+
+// No empty entry, no CR inside one, no repeat.
+bool entriesAreClean(const std::vector<std::u16string>& entries, std::string* why) {
+    std::set<std::u16string> seen;
+    for (const std::u16string& entry : entries) {
+        if (entry.empty())
+            return fail(why, "empty entry");
+        if (entry.find(u'\r') != std::u16string::npos)
+            return fail(why, "entry holds a CR");
+        if (!seen.insert(entry).second)
+            return fail(why, "repeated entry");
+    }
+    return true;
 }
 
 } // namespace
 
-bool ListFileFuzzCheck::run(const std::uint8_t* data, std::size_t size, QString* why) {
-    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const QStringList before = {QStringLiteral("a"), QString::fromUtf8("墨枫")};
-    PlainKeywordList list(QtText::fromQ(before));
+bool ListFileFuzzCheck::run(const std::uint8_t* data, std::size_t size, std::string* why) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const std::vector<std::u16string> before = {u"a", u"墨枫"};
+    PlainKeywordList list(before);
     ScriptedPrompts prompts;
-    const ListFile::ReadResult result = readInto(bytes, list, prompts);
+    Reader reader;
+    const ListFile::ReadResult result = reader.read(bytes, list, prompts);
 
     // Exactly one message for a failure, none for success.
-    const int messages = static_cast<int>(prompts.asked().size());
-    if (messages != (result == ListFile::ReadResult::Ok ? 0 : 1))
-        return fail(why, QStringLiteral("%1 messages for result %2")
-                             .arg(messages)
-                             .arg(static_cast<int>(result)));
+    const std::size_t messages = prompts.asked().size();
+    if (messages != (result == ListFile::ReadResult::Ok ? 0u : 1u))
+        return fail(why, std::to_string(messages) + " messages for result " +
+                             std::to_string(static_cast<int>(result)));
     // The entries that were there stay first; a refused file adds nothing.
-    if (list.entries().size() < static_cast<std::size_t>(before.size()) ||
-        !std::equal(
-            before.begin(), before.end(), list.entries().begin(),
-            [](const QString& a, const std::u16string& b) { return QtText::fromQ(a) == b; }))
-        return fail(why, QStringLiteral("earlier entries changed"));
+    const std::vector<std::u16string> entries = list.entries();
+    if (entries.size() < before.size() ||
+        !std::equal(before.begin(), before.end(), entries.begin()))
+        return fail(why, "earlier entries changed");
     if ((result == ListFile::ReadResult::NotRecognised ||
          result == ListFile::ReadResult::NewerVersion) &&
-        list.count() != before.size())
-        return fail(why, QStringLiteral("a refused file added entries"));
-    // No empty entry, no repeat, and never more entries than lines.
-    QSet<QString> seen;
-    for (const std::u16string& text : list.entries()) {
-        const QString entry = QtText::toQ(text);
-        if (entry.isEmpty())
-            return fail(why, QStringLiteral("empty entry"));
-        if (entry.contains(QLatin1Char('\r')))
-            return fail(why, QStringLiteral("entry holds a CR"));
-        if (seen.contains(entry))
-            return fail(why, QStringLiteral("repeated entry"));
-        seen.insert(entry);
-    }
-    if (list.count() - before.size() > bytes.count('\r') + 1)
-        return fail(why, QStringLiteral("more entries than lines"));
+        entries.size() != before.size())
+        return fail(why, "a refused file added entries");
+    if (!entriesAreClean(entries, why))
+        return false;
+    // Never more entries than lines.
+    const auto lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\r')) + 1;
+    if (entries.size() - before.size() > lines)
+        return fail(why, "more entries than lines");
 
     // What was read is written back and read again unchanged, when code page 936 holds it.
     if (result == ListFile::ReadResult::Ok) {
-        bool encodable = true;
-        for (const std::u16string& entry : list.entries())
-            encodable = encodable && QtCodec936::canEncode(QtText::toQ(entry));
+        const bool encodable =
+            std::all_of(entries.begin(), entries.end(), [&reader](const std::u16string& entry) {
+                return reader.codec.canEncode(entry);
+            });
         if (encodable) {
             PlainKeywordList again;
             ScriptedPrompts quiet;
-            if (readInto(ListFile::ListBytes(list), again, quiet) != ListFile::ReadResult::Ok ||
-                again.entries() != list.entries())
-                return fail(why, QStringLiteral("written list reads back differently"));
+            if (reader.read(reader.bytesOf(list), again, quiet) != ListFile::ReadResult::Ok ||
+                again.entries() != entries)
+                return fail(why, "written list reads back differently");
         }
     }
     return true;

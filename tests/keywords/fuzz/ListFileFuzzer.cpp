@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    QString why;
+    std::string why;
     if (!ListFileFuzzCheck::run(data, size, &why)) {
-        std::fprintf(stderr, "list reader: %s\n", why.toUtf8().constData());
+        std::fprintf(stderr, "list reader: %s\n", why.c_str());
         std::abort();
     }
     return 0;

@@ -1,11 +1,10 @@
 // The real program on a private display: it closes real windows by its keyword list, and
 // ends with one message when the display goes away.
-#include "keywords/ListFile.h"
-#include "keywords/PlainKeywordList.h"
 #include "platform/qt/QtText.h"
 #include "platform/x11/WindowMaker.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "support/ChildProcess.h"
+#include "support/KeyListFile.h"
 #include "support/TestEnv.h"
 #include "support/XvfbServer.h"
 
@@ -38,12 +37,6 @@ bool waitForTitle(X11WindowSystem& windows, const QString& title) {
     return false;
 }
 
-bool writeKeyList(const QString& exePath, const QStringList& keywords) {
-    QFile file(QFileInfo(exePath).absolutePath() + QStringLiteral("/KeyList.dat"));
-    return file.open(QIODevice::WriteOnly) &&
-           file.write(ListFile::ListBytes(PlainKeywordList(QtText::fromQ(keywords)))) > 0;
-}
-
 class X11ProgramTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(X11ProgramTest, ClosesRealWindowsByItsKeywordList) {
@@ -52,7 +45,7 @@ TEST_P(X11ProgramTest, ClosesRealWindowsByItsKeywordList) {
     ASSERT_TRUE(server.ok());
     const QString exe = env.copyExecutable();
     ASSERT_FALSE(exe.isEmpty());
-    ASSERT_TRUE(writeKeyList(exe, {QStringLiteral("KEYWORD")}));
+    ASSERT_TRUE(KeyListFile::writeBeside(exe, {QStringLiteral("KEYWORD")}));
     auto windows = X11WindowSystem::open();
     ASSERT_TRUE(windows);
 
@@ -80,7 +73,7 @@ public:
     RunningProgram(const TestEnv& env, const QStringList& keywords) {
         const QString exe = env.copyExecutable();
         windows = X11WindowSystem::open();
-        m_ok = !exe.isEmpty() && writeKeyList(exe, keywords) && windows &&
+        m_ok = !exe.isEmpty() && KeyListFile::writeBeside(exe, keywords) && windows &&
                process.start({exe.toStdString()}, {"QT_QPA_PLATFORM=xcb"}, -1,
                              (env.work() + "/program.log").toStdString()) &&
                waitForTitle(*windows, QString::fromUtf8("墨枫哨兵 1.00"));
@@ -180,7 +173,7 @@ TEST(X11ProgramEnd, LosingTheDisplayEndsTheProgramWithOneMessage) {
     ASSERT_TRUE(server->ok());
     const QString exe = env.copyExecutable();
     ASSERT_FALSE(exe.isEmpty());
-    ASSERT_TRUE(writeKeyList(exe, {QStringLiteral("KEYWORD")}));
+    ASSERT_TRUE(KeyListFile::writeBeside(exe, {QStringLiteral("KEYWORD")}));
     const QString log = env.work() + "/program.log";
     ChildProcess program;
     // Its widgets off the display, so that only the patrol's connection is lost.
