@@ -12,8 +12,8 @@
 #include <QLineEdit>
 
 namespace {
-const QString kSection = QStringLiteral("lgpw");
-const QString kKey = QStringLiteral("hwnd");
+const std::u16string kSection = u"lgpw";
+const std::u16string kKey = u"hwnd";
 } // namespace
 
 frmStart::frmStart(StartServices services) : m_services(std::move(services)) {
@@ -37,7 +37,7 @@ void frmStart::releaseInstance() {
 void frmStart::Form_Load(const QString& arguments) {
     if (m_services.instance.anotherInstanceRuns()) {
         const QString address =
-            m_services.settings.GetSetting(QtText::toQ(AppInfo::title()), kSection, kKey);
+            QtText::toQ(m_services.settings.GetSetting(AppInfo::title(), kSection, kKey));
         m_services.sendWakeUp(address, wakeUpText());
         m_services.endProcess();
         return;
@@ -46,8 +46,8 @@ void frmStart::Form_Load(const QString& arguments) {
     m_server = std::make_unique<WakeUpServer>([this](const QString& text) { receive(text); },
                                               m_services.runtimeFolder);
     m_server->listen(m_services.instance.held());
-    m_services.settings.SaveSetting(QtText::toQ(AppInfo::title()), kSection, kKey,
-                                    QString::number(m_server->id()));
+    m_services.settings.SaveSetting(AppInfo::title(), kSection, kKey,
+                                    QtText::fromQ(QString::number(m_server->id())));
 
     m_main = m_services.loadMain();
 

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     QtPrompts prompts;
     XdgRegistry registry;
     IniSettingsStore settings;
-    LoginContext login(settings, prompts, app);
+    LoginContext login(settings, prompts, codec, app);
 
     InstanceLock instance;
     ProcessEnd end;

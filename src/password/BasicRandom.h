@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <cstdint>
 
 // The classic BASIC runtime's pseudo-random generator: a 24-bit linear congruential
 // generator. Written with exact integer arithmetic so that every compiler and platform
@@ -10,16 +10,16 @@ public:
     // Restarts the sequence from a number (meant to be zero or negative): the state comes
     // from the bit pattern of the number as an IEEE single-precision value. Returns the
     // value of the one step the restart makes itself.
-    float restart(qint64 value);
+    float restart(std::int64_t value);
     // The next value r of the sequence, 0 <= r < 1 (a multiple of 2^-24, exact as a float).
     float next();
 
     // The state as an integer below 2^24.
-    quint32 state() const { return m_state; }
+    std::uint32_t state() const { return m_state; }
 
     // The bit pattern of the single-precision number nearest to value (ties to even).
-    static quint32 singleBits(qint64 value);
+    static std::uint32_t singleBits(std::int64_t value);
 
 private:
-    quint32 m_state = 0x50000; // the runtime's state before any restart
+    std::uint32_t m_state = 0x50000; // the runtime's state before any restart
 };

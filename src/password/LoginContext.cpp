@@ -1,13 +1,13 @@
 #include "password/LoginContext.h"
-#include "platform/qt/QtText.h"
 
 #include <QWidget>
 
-LoginContext::LoginContext(SettingsStore& settings, Prompts& prompts, AppInfo app)
-    : m_settings(settings), m_prompts(prompts), m_app(std::move(app)) {}
+LoginContext::LoginContext(SettingsStore& settings, Prompts& prompts, const Codec936& codec,
+                           AppInfo app)
+    : m_settings(settings), m_prompts(prompts), m_codec(codec), m_app(std::move(app)) {}
 
 PasswordSettings LoginContext::passwordSettings() const {
-    return PasswordSettings(m_settings, QtText::toQ(m_app.exeDir()));
+    return PasswordSettings(m_settings, m_app.exeDir());
 }
 
 QWidget* LoginContext::openLogin() const {

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+class Codec936;
 class Prompts;
 class QWidget;
 class SettingsStore;
@@ -20,10 +21,12 @@ class SettingsStore;
 // front instead of opening another, and counts as refused.
 class LoginContext {
 public:
-    LoginContext(SettingsStore& settings, Prompts& prompts, AppInfo app);
+    LoginContext(SettingsStore& settings, Prompts& prompts, const Codec936& codec, AppInfo app);
 
     SettingsStore& settings() const { return m_settings; }
     Prompts& prompts() const { return m_prompts; }
+    // Code page 936, in which the password is stored.
+    const Codec936& codec() const { return m_codec; }
     const AppInfo& app() const { return m_app; }
     PasswordSettings passwordSettings() const;
 
@@ -34,6 +37,7 @@ public:
 private:
     SettingsStore& m_settings;
     Prompts& m_prompts;
+    const Codec936& m_codec;
     AppInfo m_app;
     QPointer<QWidget> m_openLogin;
 };

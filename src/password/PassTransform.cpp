@@ -1,6 +1,8 @@
 #include "password/PassTransform.h"
 
-#include "platform/qt/QtCodec936.h"
+#include "common/Codec936.h"
+#include "common/Hex.h"
+#include "common/Text.h"
 #include "password/BasicRandom.h"
 
 #include <limits>
@@ -11,16 +13,16 @@ constexpr int kPairLimit = 255;
 
 // The value of the leading hexadecimal digits of a pair (one or two characters); 0 when it
 // starts with anything else.
-int pairValue(QStringView pair) {
+int pairValue(std::u16string_view pair) {
     int value = 0;
-    for (QChar c : pair) {
+    for (const char16_t c : pair) {
         int digit;
         if (c >= u'0' && c <= u'9')
-            digit = c.unicode() - u'0';
+            digit = c - u'0';
         else if (c >= u'A' && c <= u'F')
-            digit = c.unicode() - u'A' + 10;
+            digit = c - u'A' + 10;
         else if (c >= u'a' && c <= u'f')
-            digit = c.unicode() - u'a' + 10;
+            digit = c - u'a' + 10;
         else
             break;
         value = value * 16 + digit;
@@ -30,52 +32,54 @@ int pairValue(QStringView pair) {
 
 } // namespace
 
-std::optional<int> PassTransform::ansiCode(QChar c) {
-    if (c.unicode() < 0x80)
-        return c.unicode();
-    if (c.isSurrogate())
+PassTransform::PassTransform(const Codec936& codec) : m_codec(codec) {}
+
+std::optional<int> PassTransform::ansiCode(char16_t c) const {
+    if (c < 0x80)
+        return c;
+    if (Text::isHighSurrogate(c) || Text::isLowSurrogate(c))
         return std::nullopt;
-    const QString one(c);
-    const QByteArray bytes = QtCodec936::encode(one);
+    const std::u16string one(1, c);
+    const std::string bytes = m_codec.encode(one);
     // A character without a form comes back as "?", which does not decode to itself.
-    if (bytes.size() != 1 || QtCodec936::decode(bytes) != one)
+    if (bytes.size() != 1 || m_codec.decode(bytes) != one)
         return std::nullopt;
     return static_cast<unsigned char>(bytes[0]);
 }
 
-std::optional<QByteArray> PassTransform::PassBytes(const QString& text) {
-    QByteArray bytes;
+std::optional<std::string> PassTransform::PassBytes(std::u16string_view text) const {
+    std::string bytes;
     bytes.reserve(text.size());
-    for (QChar c : text) {
+    for (const char16_t c : text) {
         const std::optional<int> code = ansiCode(c);
         if (!code)
             return std::nullopt;
-        bytes.append(static_cast<char>(*code));
+        bytes += static_cast<char>(*code);
     }
     return bytes;
 }
 
-std::optional<qint32> PassTransform::PassSeed(const QString& text) {
-    const std::optional<QByteArray> bytes = PassBytes(text);
+std::optional<std::int32_t> PassTransform::PassSeed(std::u16string_view text) const {
+    const std::optional<std::string> bytes = PassBytes(text);
     if (!bytes)
         return std::nullopt;
-    const qsizetype n = bytes->size();
+    const std::size_t n = bytes->size();
     // Character k counting from 1; the pad code stands after the last character.
-    auto code = [&](qsizetype k) -> qint64 {
-        return k <= n ? static_cast<unsigned char>(bytes->at(k - 1)) : kPadCode;
+    auto code = [&](std::size_t k) -> std::int64_t {
+        return k <= n ? static_cast<unsigned char>((*bytes)[k - 1]) : kPadCode;
     };
-    const qsizetype m = n % 2 ? n + 1 : n;
-    qint64 seed = 0;
+    const std::size_t m = n % 2 ? n + 1 : n;
+    std::int64_t seed = 0;
     if (m >= 2)
         seed = code(1) + code(2);
     if (m >= 4) {
-        const qint64 pair = code(3) + code(4);
+        const std::int64_t pair = code(3) + code(4);
         if (pair > kPairLimit)
             return std::nullopt;
         seed += pair * 256;
     }
     if (m >= 6) {
-        const qint64 pair = code(5) + code(6);
+        const std::int64_t pair = code(5) + code(6);
         if (pair > kPairLimit)
             return std::nullopt;
         seed += pair * 65536;
@@ -83,49 +87,50 @@ std::optional<qint32> PassTransform::PassSeed(const QString& text) {
     // Only the 7th character counts at this step, not the 8th.
     if (m >= 8)
         seed += code(7) * 12582912;
-    seed -= n;
-    if (seed < std::numeric_limits<qint32>::min() || seed > std::numeric_limits<qint32>::max())
+    seed -= static_cast<std::int64_t>(n);
+    if (seed < std::numeric_limits<std::int32_t>::min() ||
+        seed > std::numeric_limits<std::int32_t>::max())
         return std::nullopt;
-    return static_cast<qint32>(seed);
+    return static_cast<std::int32_t>(seed);
 }
 
-void PassTransform::XorStream(QByteArray& bytes, qint32 seed) {
-    const qint64 s = seed < 0 ? -qint64(seed) : qint64(seed);
+void PassTransform::XorStream(std::string& bytes, std::int32_t seed) {
+    const std::int64_t s = seed < 0 ? -std::int64_t(seed) : std::int64_t(seed);
     BasicRandom generator;
     generator.restart(-s);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
+    for (char& byte : bytes) {
         const int k = static_cast<int>(generator.next() * 256.0f); // exact: r is k/2^24
-        bytes[i] = static_cast<char>(static_cast<unsigned char>(bytes[i]) ^ k);
+        byte = static_cast<char>(static_cast<unsigned char>(byte) ^ k);
     }
 }
 
-std::optional<QString> PassTransform::EncodePass(const QString& text) {
-    const std::optional<qint32> seed = PassSeed(text);
+std::optional<std::u16string> PassTransform::EncodePass(std::u16string_view text) const {
+    const std::optional<std::int32_t> seed = PassSeed(text);
     if (!seed)
         return std::nullopt;
-    QByteArray bytes = *PassBytes(text);
+    std::string bytes = *PassBytes(text);
     XorStream(bytes, *seed);
-    return QString::fromLatin1(bytes.toHex().toUpper());
+    return Hex::upper(bytes);
 }
 
-bool PassTransform::CheckPass(const QString& typed, const QString& stored) {
-    if (typed.isEmpty())
-        return stored.isEmpty();
-    const std::optional<qint32> seed = PassSeed(typed);
+bool PassTransform::CheckPass(std::u16string_view typed, std::u16string_view stored) const {
+    if (typed.empty())
+        return stored.empty();
+    const std::optional<std::int32_t> seed = PassSeed(typed);
     if (!seed)
         return false;
-    const qsizetype n = typed.size();
+    const std::size_t n = typed.size();
     // The restart keeps only 24 significant bits of the seed, so a prefix of seven or more
     // characters usually shares the password's keystream and would decode the first pairs
     // right: a stored form with more than two digits per typed character never matches.
     if (stored.size() > 2 * n)
         return false;
-    QByteArray bytes(n, '\0');
-    for (qsizetype i = 0; i < n; ++i) {
+    std::string bytes(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) {
         // Pair i is characters 2i and 2i + 1; a pair beyond the end reads as 0.
-        const qsizetype at = 2 * i;
+        const std::size_t at = 2 * i;
         if (at < stored.size())
-            bytes[i] = static_cast<char>(pairValue(QStringView(stored).mid(at, 2)));
+            bytes[i] = static_cast<char>(pairValue(stored.substr(at, 2)));
     }
     XorStream(bytes, *seed);
     // Each character of the domain has exactly one single-byte code, so comparing the

@@ -1,9 +1,11 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
+
+class Codec936;
 
 // The password's stored form: the password's bytes XORed with a keystream from a generator
 // restarted with a seed computed from the password itself, written as upper-case
@@ -21,28 +23,32 @@ public:
     // The code completing the last pair of an odd-length text in the seed.
     static constexpr int kPadCode = 129;
 
+    explicit PassTransform(const Codec936& codec);
+
     // The stored form, 2n upper-case hexadecimal digits for n characters; the empty text
     // for the empty password. No result outside the domain.
-    static std::optional<QString> EncodePass(const QString& text);
+    std::optional<std::u16string> EncodePass(std::u16string_view text) const;
     // True when typed matches the stored form: both empty; or the stored form, read pair by
     // pair for typed's length and decoded with typed's seed, gives typed back exactly. Pairs
     // read their leading hexadecimal digits (either case; none reads as 0; a lone last digit
     // by itself; a missing pair as 0). A stored form longer than two digits per typed
     // character does not match, so a prefix of the password is never accepted.
-    static bool CheckPass(const QString& typed, const QString& stored);
+    bool CheckPass(std::u16string_view typed, std::u16string_view stored) const;
     // The seed: characters 1 and 2, 3 and 4 (x 256), 5 and 6 (x 65536) summed in pairs,
     // character 7 x 12582912, minus the length. No result outside the domain.
-    static std::optional<qint32> PassSeed(const QString& text);
+    std::optional<std::int32_t> PassSeed(std::u16string_view text) const;
     // One byte per character, its code page 936 code. No result when a character is not a
     // single byte there.
-    static std::optional<QByteArray> PassBytes(const QString& text);
+    std::optional<std::string> PassBytes(std::u16string_view text) const;
     // XORs each byte, first to last, with floor(r x 256) of the next generator value after a
     // restart with -|seed|.
-    static void XorStream(QByteArray& bytes, qint32 seed);
+    static void XorStream(std::string& bytes, std::int32_t seed);
 
     // True when the text lies in the domain (the empty text does).
-    static bool InDomain(const QString& text) { return PassSeed(text).has_value(); }
+    bool InDomain(std::u16string_view text) const { return PassSeed(text).has_value(); }
 
 private:
-    static std::optional<int> ansiCode(QChar c);
+    std::optional<int> ansiCode(char16_t c) const;
+
+    const Codec936& m_codec;
 };

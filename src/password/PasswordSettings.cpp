@@ -2,25 +2,22 @@
 
 #include "common/AppInfo.h"
 #include "platform/SettingsStore.h"
-#include "platform/qt/QtText.h"
 
-PasswordSettings::PasswordSettings(SettingsStore& store, QString exeDir)
+PasswordSettings::PasswordSettings(SettingsStore& store, std::u16string exeDir)
     : m_store(store), m_exeDir(std::move(exeDir)) {}
 
-QString PasswordSettings::storedForm() const {
-    return m_store.GetSetting(QtText::toQ(AppInfo::title()), QStringLiteral("lgPw"),
-                              QStringLiteral("Endoor"));
+std::u16string PasswordSettings::storedForm() const {
+    return m_store.GetSetting(AppInfo::title(), u"lgPw", u"Endoor");
 }
 
-QString PasswordSettings::hint() const {
-    return m_store.GetSetting(m_exeDir, QStringLiteral("lgpw"), QStringLiteral("Tip"));
+std::u16string PasswordSettings::hint() const {
+    return m_store.GetSetting(m_exeDir, u"lgpw", u"Tip");
 }
 
-void PasswordSettings::saveStoredForm(const QString& storedForm) {
-    m_store.SaveSetting(QtText::toQ(AppInfo::title()), QStringLiteral("lgPw"),
-                        QStringLiteral("EnDoor"), storedForm);
+void PasswordSettings::saveStoredForm(const std::u16string& storedForm) {
+    m_store.SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor", storedForm);
 }
 
-void PasswordSettings::saveHint(const QString& hint) {
-    m_store.SaveSetting(m_exeDir, QStringLiteral("lgpw"), QStringLiteral("Tip"), hint);
+void PasswordSettings::saveHint(const std::u16string& hint) {
+    m_store.SaveSetting(m_exeDir, u"lgpw", u"Tip", hint);
 }

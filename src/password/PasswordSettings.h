@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 
 class SettingsStore;
 
@@ -12,15 +12,15 @@ class SettingsStore;
 // every call, never cached.
 class PasswordSettings {
 public:
-    PasswordSettings(SettingsStore& store, QString exeDir);
+    PasswordSettings(SettingsStore& store, std::u16string exeDir);
 
     // The stored form of the password; empty when none is set.
-    QString storedForm() const;
-    QString hint() const;
-    void saveStoredForm(const QString& storedForm);
-    void saveHint(const QString& hint);
+    std::u16string storedForm() const;
+    std::u16string hint() const;
+    void saveStoredForm(const std::u16string& storedForm);
+    void saveHint(const std::u16string& hint);
 
 private:
     SettingsStore& m_store;
-    QString m_exeDir;
+    std::u16string m_exeDir;
 };

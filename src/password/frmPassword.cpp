@@ -72,9 +72,9 @@ void frmPassword::Form_Activate() {
     setWindowIcon(DialogLook::noIcon());
     Pass = false;
     const PasswordSettings settings = m_context.passwordSettings();
-    if (settings.hint().isEmpty())
+    if (settings.hint().empty())
         cmdTip->setEnabled(false);
-    if (settings.storedForm().isEmpty())
+    if (settings.storedForm().empty())
         grant();
 }
 
@@ -84,9 +84,9 @@ void frmPassword::grant() {
 }
 
 void frmPassword::Ok_cmd_Click() {
-    const QString stored = m_context.passwordSettings().storedForm();
+    const std::u16string stored = m_context.passwordSettings().storedForm();
     // A typed text outside the transform's domain never matches.
-    if (PassTransform::CheckPass(Mima_Text->text(), stored)) {
+    if (PassTransform(m_context.codec()).CheckPass(QtText::fromQ(Mima_Text->text()), stored)) {
         grant();
         return;
     }
@@ -96,8 +96,7 @@ void frmPassword::Ok_cmd_Click() {
 }
 
 void frmPassword::cmdTip_Click() {
-    m_context.prompts().MsgBox(QtText::fromQ(m_context.passwordSettings().hint()), Msg::OkOnly,
-                               u"提示");
+    m_context.prompts().MsgBox(m_context.passwordSettings().hint(), Msg::OkOnly, u"提示");
 }
 
 void frmPassword::cmdCancel_Click() {

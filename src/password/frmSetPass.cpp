@@ -71,7 +71,7 @@ frmSetPass::frmSetPass(LoginContext& context) : m_context(context) {
 
 void frmSetPass::Form_Load() {
     setWindowIcon(DialogLook::noIcon());
-    if (m_context.passwordSettings().storedForm().isEmpty()) {
+    if (m_context.passwordSettings().storedForm().empty()) {
         OldPass->setEnabled(false);
         QPalette palette = OldPass->palette();
         palette.setColor(QPalette::Base, inactiveTitleBarColour());
@@ -85,9 +85,10 @@ void frmSetPass::Form_Load() {
 void frmSetPass::Ok_cmd_Click() {
     Prompts& prompts = m_context.prompts();
     PasswordSettings settings = m_context.passwordSettings();
+    const PassTransform transform(m_context.codec());
 
     // With no password set the old box is disabled and empty, and the empty text matches.
-    if (!PassTransform::CheckPass(OldPass->text(), settings.storedForm())) {
+    if (!transform.CheckPass(QtText::fromQ(OldPass->text()), settings.storedForm())) {
         OldPass->clear();
         NewPass->clear();
         NewPass2->clear();
@@ -103,7 +104,8 @@ void frmSetPass::Ok_cmd_Click() {
         return;
     }
     // An empty new password gives the empty stored form: the protection is off.
-    const std::optional<QString> stored = PassTransform::EncodePass(NewPass->text());
+    const std::optional<std::u16string> stored =
+        transform.EncodePass(QtText::fromQ(NewPass->text()));
     if (!stored) {
         prompts.MsgBox(u"密码只能包含英文字母、数字和符号", Msg::OkOnly, AppInfo::title());
         NewPass->clear();
@@ -112,6 +114,6 @@ void frmSetPass::Ok_cmd_Click() {
         return;
     }
     settings.saveStoredForm(*stored);
-    settings.saveHint(txtTip->text());
+    settings.saveHint(QtText::fromQ(txtTip->text()));
     accept();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 
 // Per-user persistent text values addressed by application name, section and key.
 // Section and key are matched without regard to case; any text, a path included, may
@@ -8,8 +8,8 @@
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
-    virtual QString GetSetting(const QString& appName, const QString& section,
-                               const QString& key) = 0;
-    virtual void SaveSetting(const QString& appName, const QString& section,
-                             const QString& key, const QString& value) = 0;
+    virtual std::u16string GetSetting(const std::u16string& appName, const std::u16string& section,
+                                      const std::u16string& key) = 0;
+    virtual void SaveSetting(const std::u16string& appName, const std::u16string& section,
+                             const std::u16string& key, const std::u16string& value) = 0;
 };

@@ -96,9 +96,9 @@ int main(int argc, char** argv) {
     MemorySettingsStore store;
     const AppInfo app(u"/opt/sentinel", u"sentinel");
     // With a password set the login dialog waits for it instead of granting at once.
-    store.SaveSetting(QtText::toQ(AppInfo::title()), "lgPw", "EnDoor",
-                      *PassTransform::EncodePass("pw"));
-    LoginContext login(store, scripted, app);
+    store.SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor",
+                      *PassTransform(codec).EncodePass(u"pw"));
+    LoginContext login(store, scripted, codec, app);
     std::unique_ptr<QWidget> window;
     if (mode == QStringLiteral("main"))
         window = std::make_unique<frmMain>(MainWindowServices{.windows = windows,

@@ -3,6 +3,7 @@
 // "/auto", the wake-up of the running instance, and the login at start.
 #include "common/AppInfo.h"
 #include "password/PassTransform.h"
+#include "platform/linux/IconvCodec936.h"
 #include "platform/local/RuntimeFolder.h"
 #include "platform/local/WakeUpServer.h"
 #include "platform/qt/QtText.h"
@@ -84,8 +85,9 @@ protected:
 
     void setPassword(const QString& password) {
         IniSettingsStore settings;
-        settings.SaveSetting(QtText::toQ(AppInfo::title()), "lgPw", "EnDoor",
-                             PassTransform::EncodePass(password).value());
+        const IconvCodec936 codec;
+        settings.SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor",
+                             PassTransform(codec).EncodePass(QtText::fromQ(password)).value());
     }
 
     // A window of another program whose title carries the keyword.
@@ -119,7 +121,7 @@ protected:
             .entryList({"wake-*", "instance.lock"}, QDir::Files | QDir::System);
     }
     QString published() const {
-        return IniSettingsStore().GetSetting(QtText::toQ(AppInfo::title()), "lgpw", "hwnd");
+        return QtText::toQ(IniSettingsStore().GetSetting(AppInfo::title(), u"lgpw", u"hwnd"));
     }
     QByteArray storeBytes() const {
         QFile store(QFileInfo(exe).absolutePath() + "/KeyList.dat");
@@ -163,7 +165,7 @@ TEST_F(StartUp, EveryEndRemovesTheWakeUpSocketAndTheLock) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        IniSettingsStore().SaveSetting(QtText::toQ(AppInfo::title()), "lgPw", "EnDoor", QString());
+        IniSettingsStore().SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor", u"");
         if (c.how == How::RefusedLogin)
             setPassword("secret");
         ChildProcess program;
@@ -317,8 +319,7 @@ TEST_F(StartUp, SecondStartWhileHiddenWithoutPasswordShowsTheWindow) {
     ChildProcess first;
     start(first, {"/auto"});
     ASSERT_TRUE(waitUntil([&] {
-        return !IniSettingsStore()
-                    .GetSetting(QtText::toQ(AppInfo::title()), "lgpw", "hwnd")
+        return !QtText::toQ(IniSettingsStore().GetSetting(AppInfo::title(), u"lgpw", u"hwnd"))
                     .isEmpty();
     }));
     EXPECT_FALSE(shown(kMainCaption));
@@ -335,8 +336,7 @@ TEST_F(StartUp, SecondStartWhileHiddenAsksForThePasswordAndWaits) {
     ChildProcess first;
     start(first, {"/auto"});
     ASSERT_TRUE(waitUntil([&] {
-        return !IniSettingsStore()
-                    .GetSetting(QtText::toQ(AppInfo::title()), "lgpw", "hwnd")
+        return !QtText::toQ(IniSettingsStore().GetSetting(AppInfo::title(), u"lgpw", u"hwnd"))
                     .isEmpty();
     }));
     ChildProcess second;
@@ -393,12 +393,11 @@ TEST_F(StartUp, StaleAddressOfACrashedInstanceGivesAFreshStart) {
     ChildProcess crashed;
     start(crashed, {"/auto"});
     ASSERT_TRUE(waitUntil([&] {
-        return !IniSettingsStore()
-                    .GetSetting(QtText::toQ(AppInfo::title()), "lgpw", "hwnd")
+        return !QtText::toQ(IniSettingsStore().GetSetting(AppInfo::title(), u"lgpw", u"hwnd"))
                     .isEmpty();
     }));
     const QString staleAddress =
-        IniSettingsStore().GetSetting(QtText::toQ(AppInfo::title()), "lgpw", "hwnd");
+        QtText::toQ(IniSettingsStore().GetSetting(AppInfo::title(), u"lgpw", u"hwnd"));
     ::kill(crashed.pid(), SIGKILL);
     ASSERT_TRUE(crashed.waitFor(10000));
 
@@ -407,7 +406,7 @@ TEST_F(StartUp, StaleAddressOfACrashedInstanceGivesAFreshStart) {
     start(fresh);
     ASSERT_TRUE(waitUntil([&] { return shown(kMainCaption); }));
     EXPECT_TRUE(fresh.running());
-    EXPECT_NE(IniSettingsStore().GetSetting(QtText::toQ(AppInfo::title()), "lgpw", "hwnd"),
+    EXPECT_NE(QtText::toQ(IniSettingsStore().GetSetting(AppInfo::title(), u"lgpw", u"hwnd")),
               staleAddress);
     // And a later one still hands off to it.
     ChildProcess later;
@@ -426,7 +425,7 @@ TEST_F(StartUp, HostileWakeUpClientsBlockNeitherThePatrolNorTheWakeUp) {
     start(program, {"/auto"});
     QString address;
     ASSERT_TRUE(waitUntil([&] {
-        address = IniSettingsStore().GetSetting(QtText::toQ(AppInfo::title()), "lgpw", "hwnd");
+        address = QtText::toQ(IniSettingsStore().GetSetting(AppInfo::title(), u"lgpw", u"hwnd"));
         return !address.isEmpty();
     }));
     const QString path = WakeUpServer::socketPath(RuntimeFolder::path(), address.toInt());

@@ -25,7 +25,8 @@ namespace {
 
 class FrmStart : public ::testing::Test {
 protected:
-    FrmStart() : app(QtText::fromQ(env.work()), u"sentinel"), login(settings, prompts, app) {}
+    FrmStart()
+        : app(QtText::fromQ(env.work()), u"sentinel"), login(settings, prompts, codec, app) {}
 
     std::unique_ptr<frmStart> make() {
         return std::make_unique<frmStart>(StartServices{
@@ -72,7 +73,7 @@ TEST_F(FrmStart, FirstInstancePublishesItsAddressAndLoadsTheWindowHidden) {
     ASSERT_NE(start->mainWindow(), nullptr);
     EXPECT_FALSE(start->mainWindow()->isVisible());
     EXPECT_FALSE(start->isVisible());
-    EXPECT_EQ(settings.GetSetting(QtText::toQ(AppInfo::title()), "lgpw", "hwnd"),
+    EXPECT_EQ(QtText::toQ(settings.GetSetting(AppInfo::title(), u"lgpw", u"hwnd")),
               QString::number(start->wakeUpId()));
     EXPECT_GT(start->wakeUpId(), 0);
     EXPECT_TRUE(sent.isEmpty());
@@ -81,13 +82,13 @@ TEST_F(FrmStart, FirstInstancePublishesItsAddressAndLoadsTheWindowHidden) {
 TEST_F(FrmStart, LaterInstanceSendsShowToThePublishedAddressAndEnds) {
     InstanceLock earlier;
     ASSERT_FALSE(earlier.anotherInstanceRuns());
-    settings.SaveSetting(QtText::toQ(AppInfo::title()), "lgpw", "hwnd", "4242");
+    settings.SaveSetting(AppInfo::title(), u"lgpw", u"hwnd", u"4242");
     auto start = make();
     start->Form_Load("");
     EXPECT_EQ(sent, QStringList{"4242|show"});
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(loads, 0); // no window, nothing saved
-    EXPECT_EQ(settings.GetSetting(QtText::toQ(AppInfo::title()), "lgpw", "hwnd"), "4242");
+    EXPECT_EQ(settings.GetSetting(AppInfo::title(), u"lgpw", u"hwnd"), u"4242");
 }
 
 TEST_F(FrmStart, WakeUpTextsAreHandledAndAlwaysCleared) {
@@ -107,8 +108,8 @@ TEST_F(FrmStart, WakeUpTextsAreHandledAndAlwaysCleared) {
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(txtShow->text().isEmpty());
     // Visible and minimised: shown again and restored, without the gate.
-    settings.SaveSetting(QtText::toQ(AppInfo::title()), "lgPw", "EnDoor",
-                         PassTransform::EncodePass("pw").value());
+    settings.SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor",
+                         PassTransform(codec).EncodePass(u"pw").value());
     main->showMinimized();
     txtShow->setText("show");
     EXPECT_TRUE(main->isVisible());

@@ -4,6 +4,7 @@
 
 #include "common/AppInfo.h"
 #include "password/PassTransform.h"
+#include "platform/linux/IconvCodec936.h"
 #include "platform/qt/QtText.h"
 #include "platform/xdg/IniSettingsStore.h"
 
@@ -15,8 +16,7 @@ class AutoStart : public Journey {
 protected:
     // The wake-up address a start publishes once it runs as the one instance.
     static QString wakeUpAddress() {
-        return IniSettingsStore().GetSetting(QtText::toQ(AppInfo::title()), QStringLiteral("lgpw"),
-                                             QStringLiteral("hwnd"));
+        return QtText::toQ(IniSettingsStore().GetSetting(AppInfo::title(), u"lgpw", u"hwnd"));
     }
 
     // A window of another program with a keyword goes within a second.
@@ -30,9 +30,9 @@ protected:
 
 TEST_F(AutoStart, AutoShowsNothingAndASecondStartAsksForThePasswordInTheFirst) {
     // A password from an earlier session.
-    IniSettingsStore().SaveSetting(QtText::toQ(AppInfo::title()), QStringLiteral("lgPw"),
-                                   QStringLiteral("EnDoor"),
-                                   PassTransform::EncodePass(QStringLiteral("Secret12")).value());
+    const IconvCodec936 codec;
+    IniSettingsStore().SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor",
+                                   PassTransform(codec).EncodePass(u"Secret12").value());
     writeKeyList(kListHeader + QByteArray("forbidden\r\n"));
 
     ChildProcess first;

@@ -8,6 +8,7 @@
 #include "password/PassTransform.h"
 #include "platform/fake/MemorySettingsStore.h"
 #include "platform/fake/ScriptedPrompts.h"
+#include "platform/linux/IconvCodec936.h"
 #include "platform/qt/QtText.h"
 
 #include <QApplication>
@@ -21,13 +22,14 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("login");
+    const IconvCodec936 codec;
     MemorySettingsStore store;
     ScriptedPrompts prompts;
-    LoginContext context(store, prompts, AppInfo(u"/opt/sentinel", u"sentinel"));
+    LoginContext context(store, prompts, codec, AppInfo(u"/opt/sentinel", u"sentinel"));
     if (mode != QStringLiteral("setpass-first"))
-        store.SaveSetting(QtText::toQ(AppInfo::title()), "lgPw", "EnDoor",
-                          *PassTransform::EncodePass("pw"));
-    store.SaveSetting(QStringLiteral("/opt/sentinel"), "lgpw", "Tip", "hint");
+        store.SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor",
+                          *PassTransform(codec).EncodePass(u"pw"));
+    store.SaveSetting(u"/opt/sentinel", u"lgpw", u"Tip", u"hint");
 
     QTimer poll;
     poll.setInterval(20);

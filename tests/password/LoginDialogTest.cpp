@@ -6,6 +6,7 @@
 #include "password/PassTransform.h"
 #include "platform/fake/MemorySettingsStore.h"
 #include "platform/fake/ScriptedPrompts.h"
+#include "platform/linux/IconvCodec936.h"
 #include "platform/qt/QtText.h"
 
 #include <QApplication>
@@ -48,18 +49,19 @@ template <typename T> T* child(QDialog& dialog, const char* name) {
 
 class LoginTest : public ::testing::Test {
 protected:
+    const IconvCodec936 codec;
     MemorySettingsStore store;
     ScriptedPrompts prompts;
-    LoginContext context{store, prompts, AppInfo(QtText::fromQ(kExeDir), u"sentinel")};
+    LoginContext context{store, prompts, codec, AppInfo(QtText::fromQ(kExeDir), u"sentinel")};
 
     // Settings as an earlier run left them; the spelling of section and key differs on
     // purpose from the reads.
     void givenPassword(const QString& password) {
-        store.SaveSetting(QtText::toQ(AppInfo::title()), QStringLiteral("LGPW"),
-                          QStringLiteral("endoor"), *PassTransform::EncodePass(password));
+        store.SaveSetting(AppInfo::title(), u"LGPW", u"endoor",
+                          *PassTransform(codec).EncodePass(QtText::fromQ(password)));
     }
     void givenHint(const QString& hint) {
-        store.SaveSetting(kExeDir, QStringLiteral("lgpw"), QStringLiteral("Tip"), hint);
+        store.SaveSetting(QtText::fromQ(kExeDir), u"lgpw", u"Tip", QtText::fromQ(hint));
     }
 };
 
@@ -176,11 +178,11 @@ TEST_F(LoginTest, LoginTable) {
         SCOPED_TRACE(c.name);
         MemorySettingsStore fresh;
         ScriptedPrompts freshPrompts;
-        LoginContext ctx(fresh, freshPrompts, AppInfo(QtText::fromQ(kExeDir), u"sentinel"));
+        LoginContext ctx(fresh, freshPrompts, codec, AppInfo(QtText::fromQ(kExeDir), u"sentinel"));
         if (!c.password.isEmpty())
-            fresh.SaveSetting(QtText::toQ(AppInfo::title()), "lgPw", "EnDoor",
-                              *PassTransform::EncodePass(c.password));
-        fresh.SaveSetting(kExeDir, "lgpw", "Tip", c.hint);
+            fresh.SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor",
+                              *PassTransform(codec).EncodePass(QtText::fromQ(c.password)));
+        fresh.SaveSetting(QtText::fromQ(kExeDir), u"lgpw", u"Tip", QtText::fromQ(c.hint));
         const int writesBefore = fresh.writeCount();
 
         bool tipEnabled = false;

@@ -1,45 +1,77 @@
 #include "password/PassTransform.h"
 #include "password/BasicRandom.h"
 
+#include "platform/linux/IconvCodec936.h"
+
 #include <gtest/gtest.h>
 
-#include <QRegularExpression>
-
+#include <algorithm>
 #include <bit>
 #include <random>
+#include <vector>
 
 namespace {
 
 // The keystream a seed gives: XOR of zero bytes.
-QByteArray keystream(qint32 seed, qsizetype n) {
-    QByteArray bytes(n, '\0');
+std::string keystream(std::int32_t seed, std::size_t n) {
+    std::string bytes(n, '\0');
     PassTransform::XorStream(bytes, seed);
     return bytes;
 }
 
-bool isStoredFormShape(const QString& stored, qsizetype n) {
-    static const QRegularExpression hex(QStringLiteral("^[0-9A-F]*$"));
-    return stored.size() == 2 * n && hex.match(stored).hasMatch();
+bool isStoredFormShape(const std::u16string& stored, std::size_t n) {
+    return stored.size() == 2 * n && std::all_of(stored.begin(), stored.end(), [](char16_t c) {
+               return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F');
+           });
+}
+
+std::u16string lower(std::u16string text) {
+    for (char16_t& c : text)
+        if (c >= u'A' && c <= u'Z')
+            c = c - u'A' + u'a';
+    return text;
+}
+
+std::u16string hexPair(int value) {
+    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    return {kDigits[(value >> 4) & 0xF], kDigits[value & 0xF]};
+}
+
+// The bytes that hexadecimal digits (either case) stand for.
+std::string fromHex(std::u16string_view digits) {
+    auto value = [](char16_t c) { return c <= u'9' ? c - u'0' : (c | 0x20) - u'a' + 10; };
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
+        bytes += static_cast<char>(value(digits[i]) * 16 + value(digits[i + 1]));
+    return bytes;
+}
+
+std::u16string ascii(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+std::string narrow(std::u16string_view text) {
+    std::string out;
+    for (const char16_t c : text)
+        out += c < 0x80 ? static_cast<char>(c) : '?';
+    return out;
 }
 
 // A printable prefix of length - 1 whose keystream value at the last position is printable,
 // so that the last character can be chosen to give a chosen stored byte (characters after
 // the 7th do not move the seed).
-QString prefixWithPrintableLastKey(qsizetype length, int* key) {
+std::u16string prefixWithPrintableLastKey(const PassTransform& transform, std::size_t length,
+                                          int* key) {
     // Vary the 7th character: its weight moves the seed past the restart's rounding.
-    for (char seventh = 'a'; seventh <= 'z'; ++seventh) {
-        QString prefix = QString("abcdefghijklmnopqrs").left(length - 1);
-        prefix[6] = QLatin1Char(seventh);
-        const qint32 seed = *PassTransform::PassSeed(prefix + "x");
+    for (char16_t seventh = u'a'; seventh <= u'z'; ++seventh) {
+        std::u16string prefix = std::u16string(u"abcdefghijklmnopqrs").substr(0, length - 1);
+        prefix[6] = seventh;
+        const std::int32_t seed = *transform.PassSeed(prefix + u"x");
         *key = static_cast<unsigned char>(keystream(seed, length)[length - 1]);
         if (*key >= 48 && *key <= 110)
             return prefix;
     }
     return {};
-}
-
-QString hexPair(int value) {
-    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
 }
 
 TEST(BasicRandom, PublishedValuesAfterRestartWithMinusOne) {
@@ -76,174 +108,191 @@ TEST(BasicRandom, KeystreamValueIsHighByteOfState) {
 // hardware conversion does; compare across the magnitudes seeds reach, where rounding starts
 // at 2^24.
 TEST(BasicRandom, SingleBitsMatchesTheHardwareConversion) {
-    std::vector<qint64> values = {0, -1, -2, -3, -127, -128, -58560, -65472};
-    for (qint64 base : {qint64(1) << 24, qint64(1) << 25, qint64(1) << 30, qint64(1) << 31})
-        for (qint64 d = -9; d <= 9; ++d)
+    std::vector<std::int64_t> values = {0, -1, -2, -3, -127, -128, -58560, -65472};
+    for (std::int64_t base : {std::int64_t(1) << 24, std::int64_t(1) << 25, std::int64_t(1) << 30,
+                              std::int64_t(1) << 31})
+        for (std::int64_t d = -9; d <= 9; ++d)
             values.push_back(-(base + d));
     values.push_back(-1627389951); // the largest seed of the domain
     values.push_back(-2147483648LL);
-    for (qint64 v : values) {
+    for (std::int64_t v : values) {
         SCOPED_TRACE(v);
-        EXPECT_EQ(BasicRandom::singleBits(v), std::bit_cast<quint32>(static_cast<float>(v)));
+        EXPECT_EQ(BasicRandom::singleBits(v), std::bit_cast<std::uint32_t>(static_cast<float>(v)));
     }
     // 2^24 + 1 lies halfway: ties go to the even neighbour 2^24.
     EXPECT_EQ(BasicRandom::singleBits(-16777217), 0xCB800000u);
 }
 
 TEST(PassTransform, PublishedCheckValues) {
-    EXPECT_EQ(PassTransform::PassSeed("abc"), 58560);
-    EXPECT_EQ(PassTransform::EncodePass("abc"), QStringLiteral("7645A6"));
+    const IconvCodec936 codec;
+    const PassTransform transform(codec);
+    EXPECT_EQ(transform.PassSeed(u"abc"), 58560);
+    EXPECT_EQ(transform.EncodePass(u"abc"), u"7645A6");
 }
 
 struct SeedCase {
     const char* name;
-    QString text;
-    std::optional<qint32> seed; // nothing: outside the domain
+    std::u16string text;
+    std::optional<std::int32_t> seed; // nothing: outside the domain
 };
 
 TEST(PassTransform, SeedTable) {
-    const QString euro = QString(QChar(0x20AC)); // code 128, a single byte
-    const QString ff = QString(QChar(0xF8F5));   // code 255, a single byte
+    const IconvCodec936 codec;
+    const PassTransform transform(codec);
+    const std::u16string euro(1, char16_t(0x20AC)); // code 128, a single byte
+    const std::u16string ff(1, char16_t(0xF8F5));   // code 255, a single byte
     const std::vector<SeedCase> cases = {
-        {"empty", "", 0},
-        {"one char uses the pad", "a", 97 + 129 - 1},
-        {"abc", "abc", 97 + 98 + (99 + 129) * 256 - 3},
-        {"tilde plus pad is 255", "ab~", 97 + 98 + 255 * 256 - 3},
-        {"DEL plus pad breaks the pair limit", QStringLiteral("ab\x7f"), std::nullopt},
-        {"DEL plus pad as 5th", QStringLiteral("abcd\x7f"), std::nullopt},
-        {"two DELs stay inside", QStringLiteral("ab\x7f\x7f"), 97 + 98 + 254 * 256 - 4},
-        {"DEL in the first pair has no limit", QStringLiteral("\x7f"), 127 + 129 - 1},
-        {"seven chars", "abcdefg",
+        {"empty", u"", 0},
+        {"one char uses the pad", u"a", 97 + 129 - 1},
+        {"abc", u"abc", 97 + 98 + (99 + 129) * 256 - 3},
+        {"tilde plus pad is 255", u"ab~", 97 + 98 + 255 * 256 - 3},
+        {"DEL plus pad breaks the pair limit", u"ab\x7f", std::nullopt},
+        {"DEL plus pad as 5th", u"abcd\x7f", std::nullopt},
+        {"two DELs stay inside", u"ab\x7f\x7f", 97 + 98 + 254 * 256 - 4},
+        {"DEL in the first pair has no limit", u"\x7f", 127 + 129 - 1},
+        {"seven chars", u"abcdefg",
          97 + 98 + (99 + 100) * 256 + (101 + 102) * 65536 + 103 * 12582912 - 7},
-        {"eighth char ignored", "abcdefgh",
+        {"eighth char ignored", u"abcdefgh",
          97 + 98 + (99 + 100) * 256 + (101 + 102) * 65536 + 103 * 12582912 - 8},
         {"euro sign is code 128", euro, 128 + 129 - 1},
-        {"code 128 twice in a pair", "ab" + euro + euro, std::nullopt},
-        {"code 128 with tilde stays inside", "ab" + euro + "~", 97 + 98 + 254 * 256 - 4},
-        {"code 255 as 7th overflows the seed", "abcdef" + ff, std::nullopt},
-        {"chinese has no byte form", QString::fromUtf8("密码"), std::nullopt},
-        {"emoji has no byte form", QString::fromUtf8("a😀"), std::nullopt},
-        {"largest printable seed", "~~~~~~~", 252 + 252 * 256 + 252 * 65536 + 126 * 12582912 - 7},
+        {"code 128 twice in a pair", u"ab" + euro + euro, std::nullopt},
+        {"code 128 with tilde stays inside", u"ab" + euro + u"~", 97 + 98 + 254 * 256 - 4},
+        {"code 255 as 7th overflows the seed", u"abcdef" + ff, std::nullopt},
+        {"chinese has no byte form", u"密码", std::nullopt},
+        {"emoji has no byte form", u"a😀", std::nullopt},
+        {"largest printable seed", u"~~~~~~~", 252 + 252 * 256 + 252 * 65536 + 126 * 12582912 - 7},
     };
     for (const SeedCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(PassTransform::PassSeed(c.text), c.seed);
-        EXPECT_EQ(PassTransform::InDomain(c.text), c.seed.has_value());
+        EXPECT_EQ(transform.PassSeed(c.text), c.seed);
+        EXPECT_EQ(transform.InDomain(c.text), c.seed.has_value());
         if (!c.seed) {
-            EXPECT_EQ(PassTransform::EncodePass(c.text), std::nullopt);
-            EXPECT_FALSE(PassTransform::CheckPass(c.text, QString()));
-            EXPECT_FALSE(PassTransform::CheckPass(c.text, "00000000"));
+            EXPECT_EQ(transform.EncodePass(c.text), std::nullopt);
+            EXPECT_FALSE(transform.CheckPass(c.text, u""));
+            EXPECT_FALSE(transform.CheckPass(c.text, u"00000000"));
         }
     }
 }
 
 struct SharedSeedCase {
     const char* name;
-    QString a, b;
+    std::u16string a, b;
     bool sameSeed;
 };
 
 TEST(PassTransform, SeedCollisionsTable) {
+    const IconvCodec936 codec;
+    const PassTransform transform(codec);
     const std::vector<SharedSeedCase> cases = {
-        {"differ in the 8th", "abcdefgh", "abcdefgX", true},
-        {"same first seven, length 10", "abcdefg123", "abcdefgXYZ", true},
-        {"same first seven, length 20", "Secret!aaaaaaaaaaaaa", "Secret!zzzzzzzzzzzzz", true},
-        {"differ in the 7th", "abcdefgh", "abcdefXh", false},
-        {"differ in length only", "abcdefgh", "abcdefghi", false},
-        {"same pair sum collides", "abcd", "bacd", true},
+        {"differ in the 8th", u"abcdefgh", u"abcdefgX", true},
+        {"same first seven, length 10", u"abcdefg123", u"abcdefgXYZ", true},
+        {"same first seven, length 20", u"Secret!aaaaaaaaaaaaa", u"Secret!zzzzzzzzzzzzz", true},
+        {"differ in the 7th", u"abcdefgh", u"abcdefXh", false},
+        {"differ in length only", u"abcdefgh", u"abcdefghi", false},
+        {"same pair sum collides", u"abcd", u"bacd", true},
     };
     for (const SharedSeedCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(PassTransform::PassSeed(c.a).has_value());
-        EXPECT_EQ(PassTransform::PassSeed(c.a) == PassTransform::PassSeed(c.b), c.sameSeed);
+        ASSERT_TRUE(transform.PassSeed(c.a).has_value());
+        EXPECT_EQ(transform.PassSeed(c.a) == transform.PassSeed(c.b), c.sameSeed);
     }
 }
 
 // Passwords sharing their seed share the keystream: their stored forms agree exactly where
 // the passwords agree.
 TEST(PassTransform, SharedSeedGivesSharedDigitsWhereCharactersAgree) {
-    const QString a = "Secret!aXcdeYg";
-    const QString b = "Secret!bXcdfYh";
-    ASSERT_EQ(PassTransform::PassSeed(a), PassTransform::PassSeed(b));
-    const QString ea = *PassTransform::EncodePass(a);
-    const QString eb = *PassTransform::EncodePass(b);
-    for (qsizetype i = 0; i < a.size(); ++i) {
+    const IconvCodec936 codec;
+    const PassTransform transform(codec);
+    const std::u16string a = u"Secret!aXcdeYg";
+    const std::u16string b = u"Secret!bXcdfYh";
+    ASSERT_EQ(transform.PassSeed(a), transform.PassSeed(b));
+    const std::u16string ea = *transform.EncodePass(a);
+    const std::u16string eb = *transform.EncodePass(b);
+    for (std::size_t i = 0; i < a.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(ea.mid(2 * i, 2) == eb.mid(2 * i, 2), a[i] == b[i]);
+        EXPECT_EQ(ea.substr(2 * i, 2) == eb.substr(2 * i, 2), a[i] == b[i]);
     }
 }
 
 // A byte below 16 keeps its leading zero. Choose a character after the 7th (it does not move
 // the seed) so that its stored byte is a chosen small value.
 TEST(PassTransform, StoredFormKeepsLeadingZeros) {
-    const qsizetype n = 11;
+    const IconvCodec936 codec;
+    const PassTransform transform(codec);
+    const std::size_t n = 11;
     int last = 0;
-    const QString prefix = prefixWithPrintableLastKey(n, &last);
-    ASSERT_FALSE(prefix.isEmpty());
+    const std::u16string prefix = prefixWithPrintableLastKey(transform, n, &last);
+    ASSERT_FALSE(prefix.empty());
     int found = 0;
     for (int small = 0; small < 16; ++small) {
         const int code = last ^ small;
         if (code < 32 || code > 126)
             continue;
-        const QString text = prefix + QChar(code);
-        const QString stored = *PassTransform::EncodePass(text);
-        SCOPED_TRACE(text.toStdString());
+        const std::u16string text = prefix + char16_t(code);
+        const std::u16string stored = *transform.EncodePass(text);
+        SCOPED_TRACE(narrow(text));
         EXPECT_TRUE(isStoredFormShape(stored, n));
-        EXPECT_EQ(stored.right(2), hexPair(small));
-        EXPECT_EQ(stored.right(2)[0], QLatin1Char('0'));
-        EXPECT_TRUE(PassTransform::CheckPass(text, stored));
+        EXPECT_EQ(stored.substr(stored.size() - 2), hexPair(small));
+        EXPECT_EQ(stored[stored.size() - 2], u'0');
+        EXPECT_TRUE(transform.CheckPass(text, stored));
         ++found;
     }
     EXPECT_GT(found, 0) << "no printable character gives a small byte here";
 }
 
 TEST(PassTransform, EmptyTexts) {
-    EXPECT_EQ(PassTransform::EncodePass(""), QString());
-    EXPECT_TRUE(PassTransform::CheckPass("", ""));
-    EXPECT_FALSE(PassTransform::CheckPass("", "7645A6"));
-    EXPECT_FALSE(PassTransform::CheckPass("", "0"));
-    EXPECT_FALSE(PassTransform::CheckPass("abc", ""));
+    const IconvCodec936 codec;
+    const PassTransform transform(codec);
+    EXPECT_EQ(transform.EncodePass(u""), u"");
+    EXPECT_TRUE(transform.CheckPass(u"", u""));
+    EXPECT_FALSE(transform.CheckPass(u"", u"7645A6"));
+    EXPECT_FALSE(transform.CheckPass(u"", u"0"));
+    EXPECT_FALSE(transform.CheckPass(u"abc", u""));
 }
 
 TEST(PassTransform, CaseChangeAfterTheSeventhIsRefused) {
-    const QString p = "Password";
-    const QString stored = *PassTransform::EncodePass(p);
-    EXPECT_TRUE(PassTransform::CheckPass(p, stored));
-    EXPECT_EQ(PassTransform::PassSeed("PassworD"), PassTransform::PassSeed(p));
-    EXPECT_FALSE(PassTransform::CheckPass("PassworD", stored));
-    EXPECT_FALSE(PassTransform::CheckPass("password", stored));
-    EXPECT_FALSE(PassTransform::CheckPass("Password1", stored));
+    const IconvCodec936 codec;
+    const PassTransform transform(codec);
+    const std::u16string p = u"Password";
+    const std::u16string stored = *transform.EncodePass(p);
+    EXPECT_TRUE(transform.CheckPass(p, stored));
+    EXPECT_EQ(transform.PassSeed(u"PassworD"), transform.PassSeed(p));
+    EXPECT_FALSE(transform.CheckPass(u"PassworD", stored));
+    EXPECT_FALSE(transform.CheckPass(u"password", stored));
+    EXPECT_FALSE(transform.CheckPass(u"Password1", stored));
 }
 
 // Long seeds lose their lowest bits in the restart's single-precision conversion, so a prefix
 // of seven or more characters often shares the password's keystream; its decoding of the
 // first pairs would then match. A stored form longer than the typed text must not match.
 TEST(PassTransform, PrefixOfAPasswordIsRefused) {
+    const IconvCodec936 codec;
+    const PassTransform transform(codec);
     struct PrefixCase {
-        QString password;
-        qsizetype typedLength;
+        std::u16string password;
+        std::size_t typedLength;
     };
     const std::vector<PrefixCase> cases = {
-        {"Password", 7},
-        {"Password123", 7},
-        {"Password123", 8},
-        {"Password123", 10},
-        {"correct horse battery staple", 7},
-        {"correct horse battery staple", 20},
-        {"abcdef", 5},
-        {"ab", 1},
+        {u"Password", 7},
+        {u"Password123", 7},
+        {u"Password123", 8},
+        {u"Password123", 10},
+        {u"correct horse battery staple", 7},
+        {u"correct horse battery staple", 20},
+        {u"abcdef", 5},
+        {u"ab", 1},
     };
     int sharedKeystream = 0;
     for (const PrefixCase& c : cases) {
-        const QString typed = c.password.left(c.typedLength);
-        SCOPED_TRACE(typed.toStdString());
-        const QString stored = *PassTransform::EncodePass(c.password);
-        const QByteArray a = keystream(*PassTransform::PassSeed(typed), c.typedLength);
-        const QByteArray b = keystream(*PassTransform::PassSeed(c.password), c.typedLength);
+        const std::u16string typed = c.password.substr(0, c.typedLength);
+        SCOPED_TRACE(narrow(typed));
+        const std::u16string stored = *transform.EncodePass(c.password);
+        const std::string a = keystream(*transform.PassSeed(typed), c.typedLength);
+        const std::string b = keystream(*transform.PassSeed(c.password), c.typedLength);
         if (a == b)
             ++sharedKeystream;
-        EXPECT_FALSE(PassTransform::CheckPass(typed, stored));
-        EXPECT_FALSE(PassTransform::CheckPass(typed, stored.toLower()));
+        EXPECT_FALSE(transform.CheckPass(typed, stored));
+        EXPECT_FALSE(transform.CheckPass(typed, lower(stored)));
     }
     // The cases do reach the shared-keystream situation they guard against.
     EXPECT_GT(sharedKeystream, 0);
@@ -252,70 +301,76 @@ TEST(PassTransform, PrefixOfAPasswordIsRefused) {
 // The stored form is read pair by pair: a non-digit ends a pair's value, a lone last digit is
 // read by itself, a missing pair is 0, and digits past 2n are never read.
 TEST(PassTransform, StoredFormReadingRules) {
+    const IconvCodec936 codec;
+    const PassTransform transform(codec);
     // Find a 10-character password whose last stored byte is below 16, and one whose last
     // stored byte is 0, by choosing the last character (it does not move the seed).
     int last = 0;
-    const QString prefix = prefixWithPrintableLastKey(10, &last);
-    ASSERT_FALSE(prefix.isEmpty());
+    const std::u16string prefix = prefixWithPrintableLastKey(transform, 10, &last);
+    ASSERT_FALSE(prefix.empty());
 
-    const QString zeroLast = prefix + QChar(last); // stored byte 9 is 0
-    const QString stored = *PassTransform::EncodePass(zeroLast);
-    ASSERT_TRUE(stored.endsWith("00"));
-    const QString head = stored.left(18);
+    const std::u16string zeroLast = prefix + char16_t(last); // stored byte 9 is 0
+    const std::u16string stored = *transform.EncodePass(zeroLast);
+    ASSERT_TRUE(stored.ends_with(u"00"));
+    const std::u16string head = stored.substr(0, 18);
 
     struct ReadCase {
         const char* name;
-        QString stored;
+        std::u16string stored;
         bool match;
     };
     const std::vector<ReadCase> cases = {
         {"as written", stored, true},
-        {"lower case", stored.toLower(), true},
+        {"lower case", lower(stored), true},
         {"missing last pair reads 0", head, true},
-        {"lone last digit read alone", head + "0", true},
-        {"non-digit after a digit", head + "0Z", true},
-        {"non-digit first reads 0", head + "Z9", true},
-        {"blank first reads 0", head + " 7", true},
-        {"longer stored form refused", stored + "FF", false},
-        {"one trailing character refused", stored + " ", false},
-        {"a wrong pair", head + "01", false},
-        {"a lone nonzero digit", head + "1", false},
-        {"damaged first pair", "G" + stored.mid(1), stored.startsWith("0")},
-        {"shorter by two pairs", stored.left(16), false},
+        {"lone last digit read alone", head + u"0", true},
+        {"non-digit after a digit", head + u"0Z", true},
+        {"non-digit first reads 0", head + u"Z9", true},
+        {"blank first reads 0", head + u" 7", true},
+        {"longer stored form refused", stored + u"FF", false},
+        {"one trailing character refused", stored + u" ", false},
+        {"a wrong pair", head + u"01", false},
+        {"a lone nonzero digit", head + u"1", false},
+        {"damaged first pair", u"G" + stored.substr(1), stored.starts_with(u"0")},
+        {"shorter by two pairs", stored.substr(0, 16), false},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(PassTransform::CheckPass(zeroLast, c.stored), c.match) << c.stored.toStdString();
+        EXPECT_EQ(transform.CheckPass(zeroLast, c.stored), c.match) << narrow(c.stored);
     }
 }
 
 TEST(PassTransform, LowerCaseStoredFormAlsoMatches) {
-    for (const char* p : {"abc", "Hello, World!", "0123456789", "~~~"}) {
-        SCOPED_TRACE(p);
-        const QString stored = *PassTransform::EncodePass(p);
-        EXPECT_TRUE(PassTransform::CheckPass(p, stored.toLower()));
+    const IconvCodec936 codec;
+    const PassTransform transform(codec);
+    for (const char16_t* p : {u"abc", u"Hello, World!", u"0123456789", u"~~~"}) {
+        SCOPED_TRACE(narrow(p));
+        const std::u16string stored = *transform.EncodePass(p);
+        EXPECT_TRUE(transform.CheckPass(p, lower(stored)));
     }
 }
 
 // A fixed sample of printable-ASCII passwords of every length from 1 to 20.
 TEST(PassTransform, PrintableRoundTrip) {
+    const IconvCodec936 codec;
+    const PassTransform transform(codec);
     std::mt19937 gen(20240601u);
     int checked = 0;
     for (int length = 1; length <= 20; ++length) {
         for (int sample = 0; sample < 40; ++sample) {
-            QString p;
+            std::string p;
             for (int i = 0; i < length; ++i)
-                p.append(QChar(32 + static_cast<int>(gen() % 95)));
-            SCOPED_TRACE(p.toStdString());
-            const std::optional<QString> stored = PassTransform::EncodePass(p);
+                p += static_cast<char>(32 + static_cast<int>(gen() % 95));
+            SCOPED_TRACE(p);
+            const std::optional<std::u16string> stored = transform.EncodePass(ascii(p));
             ASSERT_TRUE(stored.has_value());
             EXPECT_TRUE(isStoredFormShape(*stored, length));
-            EXPECT_TRUE(PassTransform::CheckPass(p, *stored));
-            EXPECT_TRUE(PassTransform::CheckPass(p, stored->toLower()));
+            EXPECT_TRUE(transform.CheckPass(ascii(p), *stored));
+            EXPECT_TRUE(transform.CheckPass(ascii(p), lower(*stored)));
             // Decoding the stored form by hand gives the password back.
-            QByteArray bytes = QByteArray::fromHex(stored->toLatin1());
-            PassTransform::XorStream(bytes, *PassTransform::PassSeed(p));
-            EXPECT_EQ(QString::fromLatin1(bytes), p);
+            std::string bytes = fromHex(*stored);
+            PassTransform::XorStream(bytes, *transform.PassSeed(ascii(p)));
+            EXPECT_EQ(bytes, p);
             ++checked;
         }
     }

@@ -7,6 +7,7 @@
 #include "password/frmSetPass.h"
 #include "platform/fake/MemorySettingsStore.h"
 #include "platform/fake/ScriptedPrompts.h"
+#include "platform/linux/IconvCodec936.h"
 #include "platform/qt/QtText.h"
 
 #include <QApplication>
@@ -30,12 +31,17 @@ template <typename T> T* child(QDialog& dialog, const char* name) {
 }
 
 QString storedForm(MemorySettingsStore& store) {
-    return store.GetSetting(QtText::toQ(AppInfo::title()), QStringLiteral("lgpw"),
-                            QStringLiteral("endoor"));
+    return QtText::toQ(store.GetSetting(AppInfo::title(), u"lgpw", u"endoor"));
 }
 
 QString hint(MemorySettingsStore& store) {
-    return store.GetSetting(kExeDir, QStringLiteral("LGPW"), QStringLiteral("tip"));
+    return QtText::toQ(store.GetSetting(QtText::fromQ(kExeDir), u"LGPW", u"tip"));
+}
+
+// The stored form of a password, as the dialog writes it.
+QString encoded(const QString& password) {
+    const IconvCodec936 codec;
+    return QtText::toQ(*PassTransform(codec).EncodePass(QtText::fromQ(password)));
 }
 
 // One press of a button after filling the boxes, and what the dialog shows afterwards.
@@ -202,14 +208,15 @@ TEST(SetPassDialog, SetPassTable) {
     };
     for (const SetPassCase& c : cases) {
         SCOPED_TRACE(c.name);
+        const IconvCodec936 codec;
         MemorySettingsStore store;
         ScriptedPrompts prompts;
-        LoginContext context(store, prompts, AppInfo(QtText::fromQ(kExeDir), u"sentinel"));
+        LoginContext context(store, prompts, codec, AppInfo(QtText::fromQ(kExeDir), u"sentinel"));
         if (!c.password.isEmpty())
-            store.SaveSetting(QtText::toQ(AppInfo::title()), "lgPw", "EnDoor",
-                              *PassTransform::EncodePass(c.password));
+            store.SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor",
+                              QtText::fromQ(encoded(c.password)));
         if (!c.hintBefore.isEmpty())
-            store.SaveSetting(kExeDir, "lgpw", "Tip", c.hintBefore);
+            store.SaveSetting(QtText::fromQ(kExeDir), u"lgpw", u"Tip", QtText::fromQ(c.hintBefore));
         const QString storedBefore = storedForm(store);
         const int writesBefore = store.writeCount();
 
@@ -263,7 +270,7 @@ TEST(SetPassDialog, SetPassTable) {
 
         if (c.newPassword) {
             EXPECT_EQ(store.writeCount(), writesBefore + 2) << "the stored form, then the hint";
-            EXPECT_EQ(storedForm(store), *PassTransform::EncodePass(*c.newPassword));
+            EXPECT_EQ(storedForm(store), encoded(*c.newPassword));
         } else {
             EXPECT_EQ(store.writeCount(), writesBefore);
             EXPECT_EQ(storedForm(store), storedBefore);
@@ -286,32 +293,33 @@ TEST(SetPassDialog, SetPassTable) {
 // application title, the hint under the executable's directory.
 TEST(SetPassDialog, WritesTheStoredFormThenTheHint) {
     struct Write {
-        QString app, section, key, value;
+        std::u16string app, section, key, value;
     };
     class RecordingStore : public MemorySettingsStore {
     public:
         std::vector<Write> writes;
-        void SaveSetting(const QString& app, const QString& section, const QString& key,
-                         const QString& value) override {
+        void SaveSetting(const std::u16string& app, const std::u16string& section,
+                         const std::u16string& key, const std::u16string& value) override {
             writes.push_back({app, section, key, value});
             MemorySettingsStore::SaveSetting(app, section, key, value);
         }
     } store;
+    const IconvCodec936 codec;
     ScriptedPrompts prompts;
-    LoginContext context(store, prompts, AppInfo(QtText::fromQ(kExeDir), u"sentinel"));
+    LoginContext context(store, prompts, codec, AppInfo(QtText::fromQ(kExeDir), u"sentinel"));
     ModalDriver driver(QStringLiteral("frmSetPass"), [&](QDialog& dialog) {
         perform(dialog, {"", "abc", "abc", QString::fromUtf8("提示文字")});
     });
     CLogin(context).SetPassword();
     ASSERT_EQ(store.writes.size(), 2u);
-    EXPECT_EQ(store.writes[0].app, QtText::toQ(AppInfo::title()));
-    EXPECT_EQ(store.writes[0].section, QStringLiteral("lgPw"));
-    EXPECT_EQ(store.writes[0].key, QStringLiteral("EnDoor"));
-    EXPECT_EQ(store.writes[0].value, QStringLiteral("7645A6"));
-    EXPECT_EQ(store.writes[1].app, kExeDir);
-    EXPECT_EQ(store.writes[1].section, QStringLiteral("lgpw"));
-    EXPECT_EQ(store.writes[1].key, QStringLiteral("Tip"));
-    EXPECT_EQ(store.writes[1].value, QString::fromUtf8("提示文字"));
+    EXPECT_EQ(store.writes[0].app, AppInfo::title());
+    EXPECT_EQ(store.writes[0].section, u"lgPw");
+    EXPECT_EQ(store.writes[0].key, u"EnDoor");
+    EXPECT_EQ(store.writes[0].value, u"7645A6");
+    EXPECT_EQ(store.writes[1].app, QtText::fromQ(kExeDir));
+    EXPECT_EQ(store.writes[1].section, u"lgpw");
+    EXPECT_EQ(store.writes[1].key, u"Tip");
+    EXPECT_EQ(store.writes[1].value, u"提示文字");
 }
 
 struct LayoutCase {
@@ -323,12 +331,13 @@ TEST(SetPassDialog, WindowLayout) {
     for (const LayoutCase c :
          {LayoutCase{"no password", false}, LayoutCase{"password set", true}}) {
         SCOPED_TRACE(c.name);
+        const IconvCodec936 codec;
         MemorySettingsStore store;
         ScriptedPrompts prompts;
-        LoginContext context(store, prompts, AppInfo(QtText::fromQ(kExeDir), u"sentinel"));
+        LoginContext context(store, prompts, codec, AppInfo(QtText::fromQ(kExeDir), u"sentinel"));
         if (c.passwordSet)
-            store.SaveSetting(QtText::toQ(AppInfo::title()), "lgPw", "EnDoor", "7645A6");
-        store.SaveSetting(kExeDir, "lgpw", "Tip", "an old hint");
+            store.SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor", u"7645A6");
+        store.SaveSetting(QtText::fromQ(kExeDir), u"lgpw", u"Tip", u"an old hint");
         const QColor defaultBase = QLineEdit().palette().color(QPalette::Disabled, QPalette::Base);
         ModalDriver driver(QStringLiteral("frmSetPass"), [&](QDialog& dialog) {
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("密码设置"));

@@ -1,5 +1,7 @@
 #include "platform/xdg/IniSettingsStore.h"
 
+#include "platform/qt/QtText.h"
+
 #include "support/ChildProcess.h"
 #include "support/TestEnv.h"
 
@@ -15,6 +17,18 @@ namespace {
 
 const QString kTitle = QString::fromUtf8("墨枫哨兵");
 
+// The store speaks standard text; these carry the test's Qt text across.
+QString get(SettingsStore& store, const QString& app, const QString& section, const QString& key) {
+    return QtText::toQ(
+        store.GetSetting(QtText::fromQ(app), QtText::fromQ(section), QtText::fromQ(key)));
+}
+
+void save(SettingsStore& store, const QString& app, const QString& section, const QString& key,
+          const QString& value) {
+    store.SaveSetting(QtText::fromQ(app), QtText::fromQ(section), QtText::fromQ(key),
+                      QtText::fromQ(value));
+}
+
 mode_t modeOf(const QString& path) {
     struct stat st {};
     ::stat(QFile::encodeName(path).constData(), &st);
@@ -25,9 +39,9 @@ TEST(IniSettingsStore, DefaultFileIsUnderXdgConfigHomeWithPrivateModes) {
     TestEnv env;
     IniSettingsStore store;
     EXPECT_EQ(store.filePath(), env.configHome() + "/sentinel/settings.ini");
-    EXPECT_EQ(store.GetSetting(kTitle, "lgpw", "hwnd"), QString()); // absent reads empty
-    store.SaveSetting(kTitle, "lgpw", "hwnd", "12345");
-    EXPECT_EQ(store.GetSetting(kTitle, "lgpw", "hwnd"), "12345");
+    EXPECT_EQ(get(store, kTitle, "lgpw", "hwnd"), QString()); // absent reads empty
+    save(store, kTitle, "lgpw", "hwnd", "12345");
+    EXPECT_EQ(get(store, kTitle, "lgpw", "hwnd"), "12345");
     EXPECT_EQ(modeOf(store.filePath()), 0600u);
     EXPECT_EQ(modeOf(env.configHome() + "/sentinel"), 0700u);
 }
@@ -36,15 +50,15 @@ TEST(IniSettingsStore, SectionAndKeyIgnoreCaseAndSurviveANewStore) {
     TestEnv env;
     {
         IniSettingsStore store;
-        store.SaveSetting(kTitle, "lgPw", "EnDoor", "7645A6");
-        store.SaveSetting(kTitle, "lgpw", "hwnd", "99");
+        save(store, kTitle, "lgPw", "EnDoor", "7645A6");
+        save(store, kTitle, "lgpw", "hwnd", "99");
         // A later write in other case replaces the same entry.
-        store.SaveSetting(kTitle, "LGPW", "HWND", "100");
+        save(store, kTitle, "LGPW", "HWND", "100");
     }
     IniSettingsStore store;
-    EXPECT_EQ(store.GetSetting(kTitle, "lgpw", "Endoor"), "7645A6");
-    EXPECT_EQ(store.GetSetting(kTitle, "LgPw", "hWnD"), "100");
-    EXPECT_EQ(store.GetSetting("other", "lgpw", "hwnd"), QString());
+    EXPECT_EQ(get(store, kTitle, "lgpw", "Endoor"), "7645A6");
+    EXPECT_EQ(get(store, kTitle, "LgPw", "hWnD"), "100");
+    EXPECT_EQ(get(store, "other", "lgpw", "hwnd"), QString());
 }
 
 TEST(IniSettingsStore, AnyTextServesAsNamesAndValues) {
@@ -58,14 +72,14 @@ TEST(IniSettingsStore, AnyTextServesAsNamesAndValues) {
         {"; not a comment", "[", "=", "\\n literally"},
     };
     for (const QStringList& row : table)
-        store.SaveSetting(row[0], row[1], row[2], row[3]);
+        save(store, row[0], row[1], row[2], row[3]);
     IniSettingsStore fresh;
     for (const QStringList& row : table) {
         SCOPED_TRACE(row.join(" | ").toStdString());
-        EXPECT_EQ(fresh.GetSetting(row[0], row[1], row[2]), row[3]);
+        EXPECT_EQ(get(fresh, row[0], row[1], row[2]), row[3]);
     }
     // Application names are not folded: the hint belongs to one directory exactly.
-    EXPECT_EQ(fresh.GetSetting("/OPT/SENTINEL DIR", "lgpw", "Tip"), QString());
+    EXPECT_EQ(get(fresh, "/OPT/SENTINEL DIR", "lgpw", "Tip"), QString());
 }
 
 TEST(IniSettingsStore, DamagedFileNeverCrashesAndLaterWritesWork) {
@@ -76,11 +90,11 @@ TEST(IniSettingsStore, DamagedFileNeverCrashesAndLaterWritesWork) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray("\xff\xfe[broken\n=x\nno slash=1\n[ok]\nsec/key=v\n\0\0garbage", 44));
     f.close();
-    EXPECT_EQ(store.GetSetting("ok", "sec", "key"), "v");
-    EXPECT_EQ(store.GetSetting("broken", "x", ""), QString());
-    store.SaveSetting("ok", "sec", "key2", "w");
-    EXPECT_EQ(store.GetSetting("ok", "sec", "key"), "v");
-    EXPECT_EQ(store.GetSetting("ok", "sec", "key2"), "w");
+    EXPECT_EQ(get(store, "ok", "sec", "key"), "v");
+    EXPECT_EQ(get(store, "broken", "x", ""), QString());
+    save(store, "ok", "sec", "key2", "w");
+    EXPECT_EQ(get(store, "ok", "sec", "key"), "v");
+    EXPECT_EQ(get(store, "ok", "sec", "key2"), "w");
 }
 
 TEST(IniSettingsStore, TwoProcessesWritingAtOnceLoseNothing) {
@@ -96,8 +110,8 @@ TEST(IniSettingsStore, TwoProcessesWritingAtOnceLoseNothing) {
     IniSettingsStore store(path);
     int found = 0;
     for (int i = 0; i < 200; ++i) {
-        found += store.GetSetting(kTitle, "race", "a" + QString::number(i)) == QString::number(i);
-        found += store.GetSetting(kTitle, "race", "b" + QString::number(i)) == QString::number(i);
+        found += get(store, kTitle, "race", "a" + QString::number(i)) == QString::number(i);
+        found += get(store, kTitle, "race", "b" + QString::number(i)) == QString::number(i);
     }
     EXPECT_EQ(found, 400);
     EXPECT_EQ(modeOf(path), 0600u);

@@ -1,27 +1,35 @@
 #include "platform/fake/MemorySettingsStore.h"
 
-namespace {
-bool same(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-} // namespace
+#include "common/LetterCase.h"
 
-QString MemorySettingsStore::GetSetting(const QString& appName, const QString& section,
-                                        const QString& key) {
-    for (const Entry& e : m_entries)
-        if (e.app == appName && same(e.section, section) && same(e.key, key))
-            return e.value;
-    return {};
+bool MemorySettingsStore::Entry::isAt(const std::u16string& appName,
+                                      const std::u16string& sectionName,
+                                      const std::u16string& keyName) const {
+    return app == appName && LetterCase::equalIgnoringCase(section, sectionName) &&
+           LetterCase::equalIgnoringCase(key, keyName);
 }
 
-void MemorySettingsStore::SaveSetting(const QString& appName, const QString& section,
-                                      const QString& key, const QString& value) {
+MemorySettingsStore::Entry* MemorySettingsStore::find(const std::u16string& app,
+                                                      const std::u16string& section,
+                                                      const std::u16string& key) {
+    for (Entry& e : m_entries)
+        if (e.isAt(app, section, key))
+            return &e;
+    return nullptr;
+}
+
+std::u16string MemorySettingsStore::GetSetting(const std::u16string& appName,
+                                               const std::u16string& section,
+                                               const std::u16string& key) {
+    const Entry* e = find(appName, section, key);
+    return e ? e->value : std::u16string();
+}
+
+void MemorySettingsStore::SaveSetting(const std::u16string& appName, const std::u16string& section,
+                                      const std::u16string& key, const std::u16string& value) {
     ++m_writes;
-    for (Entry& e : m_entries) {
-        if (e.app == appName && same(e.section, section) && same(e.key, key)) {
-            e.value = value;
-            return;
-        }
-    }
-    m_entries.append({appName, section, key, value});
+    if (Entry* e = find(appName, section, key))
+        e->value = value;
+    else
+        m_entries.push_back({appName, section, key, value});
 }

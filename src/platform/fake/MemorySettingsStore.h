@@ -2,23 +2,28 @@
 
 #include "platform/SettingsStore.h"
 
-#include <QList>
-#include <QString>
+#include <vector>
 
 // Settings in memory, with the store's rules (case-insensitive section and key), and a
 // count of writes so tests can tell that nothing was written.
 class MemorySettingsStore : public SettingsStore {
 public:
-    QString GetSetting(const QString& appName, const QString& section, const QString& key) override;
-    void SaveSetting(const QString& appName, const QString& section, const QString& key,
-                     const QString& value) override;
+    std::u16string GetSetting(const std::u16string& appName, const std::u16string& section,
+                              const std::u16string& key) override;
+    void SaveSetting(const std::u16string& appName, const std::u16string& section,
+                     const std::u16string& key, const std::u16string& value) override;
 
     int writeCount() const { return m_writes; }
 
 private:
     struct Entry {
-        QString app, section, key, value;
+        std::u16string app, section, key, value;
+        bool isAt(const std::u16string& appName, const std::u16string& sectionName,
+                  const std::u16string& keyName) const;
     };
-    QList<Entry> m_entries;
+    Entry* find(const std::u16string& app, const std::u16string& section,
+                const std::u16string& key);
+
+    std::vector<Entry> m_entries;
     int m_writes = 0;
 };

@@ -1,5 +1,7 @@
 #include "platform/xdg/IniSettingsStore.h"
 
+#include "platform/qt/QtText.h"
+
 #include "platform/xdg/XdgEscapes.h"
 #include "platform/xdg/XdgPaths.h"
 
@@ -141,16 +143,27 @@ IniSettingsStore::IniSettingsStore()
 
 IniSettingsStore::IniSettingsStore(QString filePath) : m_filePath(std::move(filePath)) {}
 
-QString IniSettingsStore::GetSetting(const QString& appName, const QString& section,
-                                     const QString& key) {
+std::u16string IniSettingsStore::GetSetting(const std::u16string& appName,
+                                            const std::u16string& section,
+                                            const std::u16string& key) {
+    return QtText::fromQ(get(QtText::toQ(appName), QtText::toQ(section), QtText::toQ(key)));
+}
+
+void IniSettingsStore::SaveSetting(const std::u16string& appName, const std::u16string& section,
+                                   const std::u16string& key, const std::u16string& value) {
+    save(QtText::toQ(appName), QtText::toQ(section), QtText::toQ(key), QtText::toQ(value));
+}
+
+QString IniSettingsStore::get(const QString& appName, const QString& section,
+                              const QString& key) const {
     for (const Entry& e : readEntries(m_filePath))
         if (matches(e, appName, section, key))
             return e.value;
     return {};
 }
 
-void IniSettingsStore::SaveSetting(const QString& appName, const QString& section,
-                                   const QString& key, const QString& value) {
+void IniSettingsStore::save(const QString& appName, const QString& section, const QString& key,
+                            const QString& value) {
     const QString dir = QFileInfo(m_filePath).absolutePath();
     if (!QDir().mkpath(dir))
         return;

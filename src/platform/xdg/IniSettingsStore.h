@@ -16,12 +16,17 @@ public:
     IniSettingsStore(); // the per-user file
     explicit IniSettingsStore(QString filePath);
 
-    QString GetSetting(const QString& appName, const QString& section, const QString& key) override;
-    void SaveSetting(const QString& appName, const QString& section, const QString& key,
-                     const QString& value) override;
+    std::u16string GetSetting(const std::u16string& appName, const std::u16string& section,
+                              const std::u16string& key) override;
+    void SaveSetting(const std::u16string& appName, const std::u16string& section,
+                     const std::u16string& key, const std::u16string& value) override;
 
     const QString& filePath() const { return m_filePath; }
 
 private:
+    QString get(const QString& appName, const QString& section, const QString& key) const;
+    void save(const QString& appName, const QString& section, const QString& key,
+              const QString& value);
+
     QString m_filePath;
 };
