@@ -274,7 +274,7 @@ bool frmMain::isStorePath(const std::u16string& path) const {
 }
 
 bool frmMain::isAuto() {
-    return AutoRun(m_services.registry, m_services.app).isAuto();
+    return AutoRun(m_services.registry, m_services.codec, m_services.app).isAuto();
 }
 
 std::u16string frmMain::mainCaption() const {
@@ -460,7 +460,7 @@ void frmMain::SetMima_cmd_Click() {
 }
 
 void frmMain::cekAutoRun_Click() {
-    const int shown = AutoRun(m_services.registry, m_services.app)
+    const int shown = AutoRun(m_services.registry, m_services.codec, m_services.app)
                           .cekAutoRun_Click(cekAutoRun->isChecked() ? 1 : 0);
     // Set by code: no second registry operation follows.
     cekAutoRun->setChecked(shown == 1);

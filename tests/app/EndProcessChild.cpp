@@ -1,12 +1,12 @@
 // A program for the main window's exit test: it answers Yes to the exit question with the
 // window's real immediate end in place. Reaching the end of main() is the failure.
 #include "app/frmMain.h"
+#include "platform/fake/FakeRegistry.h"
 #include "platform/fake/FakeWindowSystem.h"
 #include "platform/fake/ScriptedPrompts.h"
 #include "platform/linux/IconvCodec936.h"
 #include "platform/linux/PosixFileSystem.h"
 #include "platform/qt/QtText.h"
-#include "registry/FakeRegistry.h"
 
 #include <QApplication>
 #include <QFile>

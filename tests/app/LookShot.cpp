@@ -16,6 +16,7 @@
 #include "password/PassTransform.h"
 #include "password/frmPassword.h"
 #include "password/frmSetPass.h"
+#include "platform/fake/FakeRegistry.h"
 #include "platform/fake/FakeWindowSystem.h"
 #include "platform/fake/MemorySettingsStore.h"
 #include "platform/fake/ScriptedPrompts.h"
@@ -23,7 +24,6 @@
 #include "platform/linux/PosixFileSystem.h"
 #include "platform/qt/QtPrompts.h"
 #include "platform/qt/QtText.h"
-#include "registry/FakeRegistry.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 #include "about/frmAbout.h"
 #include "app/Twips.h"
+#include "platform/fake/FakeRegistry.h"
 #include "platform/fake/FakeWindowSystem.h"
 #include "platform/fake/ScriptedPrompts.h"
 #include "platform/linux/IconvCodec936.h"
@@ -8,7 +9,6 @@
 #include "platform/qt/QtCodec936.h"
 #include "platform/qt/QtText.h"
 #include "registry/AutoRun.h"
-#include "registry/FakeRegistry.h"
 #include "support/ChildProcess.h"
 #include "support/TestEnv.h"
 
@@ -110,6 +110,7 @@ protected:
     // The store's path, and the app as it knows it.
     QString store() const { return QtText::toQ(m_app->keyListPath()); }
     const AppInfo& app() const { return *m_app; }
+    const Codec936& codec() const { return m_codec; }
 
     TestEnv env;
     FakeWindowSystem windows;
@@ -1012,7 +1013,7 @@ TEST_F(FrmMain, RunAtLogonBoxIsSetAtLoadWithoutWritingAndFollowsTheUser) {
         EXPECT_FALSE(w->isAuto());
         EXPECT_FALSE(control<QCheckBox>(*w, "cekAutoRun")->isChecked());
     }
-    ASSERT_EQ(AutoRun(registry, app()).cekAutoRun_Click(1), 1);
+    ASSERT_EQ(AutoRun(registry, codec(), app()).cekAutoRun_Click(1), 1);
     const int changesBefore = registry.changes();
     auto w = make();
     auto* box = control<QCheckBox>(*w, "cekAutoRun");

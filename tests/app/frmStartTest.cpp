@@ -5,6 +5,7 @@
 #include "common/AppInfo.h"
 #include "password/LoginContext.h"
 #include "password/PassTransform.h"
+#include "platform/fake/FakeRegistry.h"
 #include "platform/fake/FakeWindowSystem.h"
 #include "platform/fake/MemorySettingsStore.h"
 #include "platform/fake/ScriptedPrompts.h"
@@ -12,7 +13,6 @@
 #include "platform/linux/PosixFileSystem.h"
 #include "platform/local/InstanceLock.h"
 #include "platform/qt/QtText.h"
-#include "registry/FakeRegistry.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>

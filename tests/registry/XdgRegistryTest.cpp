@@ -1,6 +1,8 @@
 #include "platform/xdg/XdgRegistry.h"
 
+#include "platform/linux/IconvCodec936.h"
 #include "platform/qt/QtCodec936.h"
+#include "platform/qt/QtText.h"
 #include "registry/CReg.h"
 #include "registry/DesktopEntryReader.h"
 #include "registry/RegistryFiles.h"
@@ -21,7 +23,7 @@
 
 namespace {
 
-const QString kRun = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run");
+const std::u16string kRun = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 mode_t modeOf(const QString& path) {
     struct stat st {};
@@ -37,32 +39,34 @@ QByteArray allBytes() {
 }
 
 // Reads one value through CReg; "" when it cannot.
-QByteArray valueOf(RegistryApi& api, Reg::Handle root, const QString& path, const QString& name,
-                   qint32* typeOut = nullptr) {
-    CReg reg(api);
+QByteArray valueOf(RegistryApi& api, Reg::Handle root, std::u16string_view path,
+                   std::u16string_view name, std::int32_t* typeOut = nullptr) {
+    const IconvCodec936 codec;
+    CReg reg(api, codec);
     Reg::Handle key = 0;
     if (reg.OpenKey(root, path, key) != 0)
         return "<no key>";
-    QByteArray value;
-    qint32 type = -1;
+    std::string value;
+    std::int32_t type = -1;
     const bool ok = reg.GetValue(key, name, value, type);
     reg.CloseKey(key);
     if (typeOut)
         *typeOut = type;
-    return ok ? value : QByteArray("<no value>");
+    return ok ? QByteArray::fromStdString(value) : QByteArray("<no value>");
 }
 
-QStringList valueNames(RegistryApi& api, Reg::Handle root, const QString& path) {
-    CReg reg(api);
+QStringList valueNames(RegistryApi& api, Reg::Handle root, std::u16string_view path) {
+    const IconvCodec936 codec;
+    CReg reg(api, codec);
     Reg::Handle key = 0;
     QStringList names;
     if (reg.OpenKey(root, path, key) != 0)
         return {"<no key>"};
-    QString name;
-    QByteArray value;
-    qint32 type = 0;
+    std::u16string name;
+    std::string value;
+    std::int32_t type = 0;
     for (int i = 0; reg.GetValueByIndex(key, i, name, value, type); ++i)
-        names.append(name);
+        names.append(QtText::toQ(name));
     reg.CloseKey(key);
     return names;
 }
@@ -105,11 +109,12 @@ TEST(XdgRegistry, FilesLieInTheXdgFoldersWithFittingModes) {
               env.configDir() + "/sentinel/registry/HKEY_LOCAL_MACHINE.reg");
     EXPECT_EQ(registry.files(Reg::HkeyLocalMachine).autostartDir, env.configDir() + "/autostart");
 
-    CReg reg(registry);
+    const IconvCodec936 codec;
+    CReg reg(registry, codec);
     for (Reg::Handle root : {Reg::HkeyCurrentUser, Reg::HkeyLocalMachine}) {
         Reg::Handle key = 0;
-        ASSERT_TRUE(reg.CreatKey(root, "Software\\T", key));
-        ASSERT_TRUE(reg.SetValue(key, "v", 1, QStringLiteral("x"), 0));
+        ASSERT_TRUE(reg.CreatKey(root, u"Software\\T", key));
+        ASSERT_TRUE(reg.SetValue(key, u"v", 1, u"x", 0));
         reg.CloseKey(key);
     }
     // The user's registry is private; the machine's is readable by every user.
@@ -124,11 +129,12 @@ TEST(XdgRegistry, AutostartEntriesAreReadableByEverySessionWhateverTheUmask) {
     TestEnv env;
     const mode_t old = ::umask(077);
     XdgRegistry registry;
-    CReg reg(registry);
+    const IconvCodec936 codec;
+    CReg reg(registry, codec);
     Reg::Handle run = 0;
     const bool opened = reg.OpenKey(Reg::HkeyLocalMachine, kRun, run) == 0;
-    const bool written = reg.SetValue(run, "entry", 1, QStringLiteral("/bin/true"), 0) &&
-                         reg.SetValue(run, "number", 4, 1, 0);
+    const bool written =
+        reg.SetValue(run, u"entry", 1, u"/bin/true", 0) && reg.SetValue(run, u"number", 4, 1, 0);
     reg.CloseKey(run);
     ::umask(old);
     ASSERT_TRUE(opened && written);
@@ -163,11 +169,13 @@ TEST(XdgRegistry, ValuesSurviveANewProcessWithTypesAndBytesExact) {
     };
     {
         XdgRegistry registry;
-        CReg reg(registry);
+        const IconvCodec936 codec;
+        CReg reg(registry, codec);
         Reg::Handle key = 0;
-        ASSERT_TRUE(reg.CreatKey(Reg::HkeyCurrentUser, path, key));
+        ASSERT_TRUE(reg.CreatKey(Reg::HkeyCurrentUser, QtText::fromQ(path), key));
         for (const auto& v : values)
-            ASSERT_TRUE(reg.SetBinaryValue(key, v.name, static_cast<qint32>(v.type), v.data,
+            ASSERT_TRUE(reg.SetBinaryValue(key, QtText::fromQ(v.name), static_cast<qint32>(v.type),
+                                           v.data.toStdString(),
                                            static_cast<qint32>(v.data.size())))
                 << v.name.toStdString();
         reg.CloseKey(key);
@@ -188,7 +196,7 @@ TEST(XdgRegistry, ValuesSurviveANewProcessWithTypesAndBytesExact) {
         RegistryFiles::tool({"set", "HKLM", "Software\\FromChild", "v", "3", "00ff10"});
     ASSERT_EQ(set.exitCode, 0);
     XdgRegistry fresh;
-    EXPECT_EQ(valueOf(fresh, Reg::HkeyLocalMachine, "Software\\FromChild", "v"),
+    EXPECT_EQ(valueOf(fresh, Reg::HkeyLocalMachine, u"Software\\FromChild", u"v"),
               QByteArray("\x00\xff\x10", 3));
 }
 
@@ -196,37 +204,40 @@ TEST(XdgRegistry, NamesIgnoreCaseKeepTheirSpellingAndEnumerateInAStableOrder) {
     TestEnv env;
     {
         XdgRegistry registry;
-        CReg reg(registry);
+        const IconvCodec936 codec;
+        CReg reg(registry, codec);
         Reg::Handle key = 0;
-        ASSERT_TRUE(reg.CreatKey(Reg::HkeyCurrentUser, "Software\\MyApp", key));
+        ASSERT_TRUE(reg.CreatKey(Reg::HkeyCurrentUser, u"Software\\MyApp", key));
         for (const char* name : {"Charlie", "alpha", "Bravo"})
-            ASSERT_TRUE(reg.SetValue(key, name, 1, QString::fromLatin1(name), 0));
+            ASSERT_TRUE(reg.SetValue(key, QtText::fromQ(QString::fromLatin1(name)), 1,
+                                     QtText::fromQ(QString::fromLatin1(name)), 0));
         // The same names in other case replace, in place.
-        ASSERT_TRUE(reg.SetValue(key, "ALPHA", 1, QStringLiteral("second"), 0));
+        ASSERT_TRUE(reg.SetValue(key, u"ALPHA", 1, u"second", 0));
         // Full-width letters of code page 936 fold too.
-        ASSERT_TRUE(reg.SetValue(key, QString::fromUtf8("ＡＢ"), 1, QStringLiteral("wide"), 0));
+        ASSERT_TRUE(reg.SetValue(key, u"ＡＢ", 1, u"wide", 0));
         reg.CloseKey(key);
         Reg::Handle sub = 0;
         for (const char* k :
              {"Software\\MyApp\\Zed", "Software\\MyApp\\able", "SOFTWARE\\MYAPP\\ZED"}) {
-            ASSERT_TRUE(reg.CreatKey(Reg::HkeyCurrentUser, k, sub));
+            ASSERT_TRUE(
+                reg.CreatKey(Reg::HkeyCurrentUser, QtText::fromQ(QString::fromLatin1(k)), sub));
             reg.CloseKey(sub);
         }
     }
     XdgRegistry registry;
-    EXPECT_EQ(valueNames(registry, Reg::HkeyCurrentUser, "software\\myapp"),
+    EXPECT_EQ(valueNames(registry, Reg::HkeyCurrentUser, u"software\\myapp"),
               QStringList({"Charlie", "alpha", "Bravo", QString::fromUtf8("ＡＢ")}));
-    EXPECT_EQ(valueOf(registry, Reg::HkeyCurrentUser, "SOFTWARE\\MYAPP", "Alpha"), "second");
-    EXPECT_EQ(valueOf(registry, Reg::HkeyCurrentUser, "Software\\MyApp", QString::fromUtf8("ａｂ")),
-              "wide");
-    CReg reg(registry);
+    EXPECT_EQ(valueOf(registry, Reg::HkeyCurrentUser, u"SOFTWARE\\MYAPP", u"Alpha"), "second");
+    EXPECT_EQ(valueOf(registry, Reg::HkeyCurrentUser, u"Software\\MyApp", u"ａｂ"), "wide");
+    const IconvCodec936 codec;
+    CReg reg(registry, codec);
     Reg::Handle key = 0;
-    ASSERT_EQ(reg.OpenKey(Reg::HkeyCurrentUser, "SOFTWARE\\myAPP", key), 0);
-    QString name;
+    ASSERT_EQ(reg.OpenKey(Reg::HkeyCurrentUser, u"SOFTWARE\\myAPP", key), 0);
+    std::u16string name;
     ASSERT_TRUE(reg.GetSubkeyByIndex(key, 0, name));
-    EXPECT_EQ(name, "Zed");
+    EXPECT_EQ(name, u"Zed");
     ASSERT_TRUE(reg.GetSubkeyByIndex(key, 1, name));
-    EXPECT_EQ(name, "able");
+    EXPECT_EQ(name, u"able");
     EXPECT_FALSE(reg.GetSubkeyByIndex(key, 2, name));
     reg.CloseKey(key);
 }
@@ -257,39 +268,41 @@ TEST(XdgRegistry, HandlesPathsAndProtectedKeysFailInTheOrdinaryWay) {
 
     // Roots and the run keys stay; a key with sub-keys is not deleted by one call.
     EXPECT_EQ(registry.RegDeleteKeyA(Reg::HkeyCurrentUser, ""), Reg::ErrorAccessDenied);
-    EXPECT_EQ(registry.RegDeleteKeyA(Reg::HkeyLocalMachine, QtCodec936::encode(kRun).constData()),
+    EXPECT_EQ(registry.RegDeleteKeyA(Reg::HkeyLocalMachine, IconvCodec936().encode(kRun).c_str()),
               Reg::ErrorAccessDenied);
     EXPECT_EQ(registry.RegDeleteKeyA(parent, ""), Reg::ErrorAccessDenied);
     registry.RegCloseKey(parent);
 
     // The run keys exist before anything was written.
     Reg::Handle run = 0;
-    EXPECT_EQ(registry.RegOpenKeyA(Reg::HkeyLocalMachine, QtCodec936::encode(kRun).constData(), &run),
-              0);
+    EXPECT_EQ(
+        registry.RegOpenKeyA(Reg::HkeyLocalMachine, IconvCodec936().encode(kRun).c_str(), &run), 0);
     registry.RegCloseKey(run);
 }
 
 TEST(XdgRegistry, DeletingTheWholeSoftwareTreeSparesTheAutostartEntries) {
     TestEnv env;
     XdgRegistry registry;
-    CReg reg(registry);
+    const IconvCodec936 codec;
+    CReg reg(registry, codec);
     Reg::Handle run = 0;
     ASSERT_EQ(reg.OpenKey(Reg::HkeyCurrentUser, kRun, run), 0);
-    ASSERT_TRUE(reg.SetValue(run, "keep", 1, QStringLiteral("/bin/true"), 0));
+    ASSERT_TRUE(reg.SetValue(run, u"keep", 1, u"/bin/true", 0));
     reg.CloseKey(run);
     Reg::Handle other = 0;
-    ASSERT_TRUE(reg.CreatKey(Reg::HkeyCurrentUser, "Software\\Vendor\\App", other));
+    ASSERT_TRUE(reg.CreatKey(Reg::HkeyCurrentUser, u"Software\\Vendor\\App", other));
     reg.CloseKey(other);
 
     // The walk stops at the first sub-key that cannot go: the run key's branch.
-    EXPECT_FALSE(reg.DeleteSubkeyTree(Reg::HkeyCurrentUser, "Software"));
+    EXPECT_FALSE(reg.DeleteSubkeyTree(Reg::HkeyCurrentUser, u"Software"));
     Reg::Handle run2 = 0;
     EXPECT_EQ(reg.OpenKey(Reg::HkeyCurrentUser, kRun, run2), 0);
     reg.CloseKey(run2);
-    EXPECT_TRUE(reg.DeleteSubkeyTree(Reg::HkeyCurrentUser, "Software\\Vendor"));
-    EXPECT_EQ(reg.OpenKey(Reg::HkeyCurrentUser, "Software\\Vendor", other), Reg::ErrorFileNotFound);
+    EXPECT_TRUE(reg.DeleteSubkeyTree(Reg::HkeyCurrentUser, u"Software\\Vendor"));
+    EXPECT_EQ(reg.OpenKey(Reg::HkeyCurrentUser, u"Software\\Vendor", other),
+              Reg::ErrorFileNotFound);
     EXPECT_TRUE(QFileInfo::exists(env.configHome() + "/autostart/keep.desktop"));
-    EXPECT_EQ(valueOf(registry, Reg::HkeyCurrentUser, kRun, "keep"), "/bin/true");
+    EXPECT_EQ(valueOf(registry, Reg::HkeyCurrentUser, kRun, u"keep"), "/bin/true");
 }
 
 TEST(XdgRegistry, RunValuesAreAutostartEntriesThatRunTheCommand) {
@@ -297,13 +310,14 @@ TEST(XdgRegistry, RunValuesAreAutostartEntriesThatRunTheCommand) {
     const QString program = RegistryFiles::makeProbe(env.work() + "/my app", "prog");
     const QString command = program + " /auto";
     XdgRegistry registry;
-    CReg reg(registry);
+    const IconvCodec936 codec;
+    CReg reg(registry, codec);
     for (Reg::Handle root : {Reg::HkeyCurrentUser, Reg::HkeyLocalMachine}) {
         SCOPED_TRACE(root);
         const QString folder = registry.files(root).autostartDir;
         Reg::Handle run = 0;
         ASSERT_EQ(reg.OpenKey(root, kRun, run), 0);
-        ASSERT_TRUE(reg.SetValue(run, "My Entry", 1, command, 0));
+        ASSERT_TRUE(reg.SetValue(run, u"My Entry", 1, QtText::fromQ(command), 0));
         const QString file = folder + "/My Entry.desktop";
         ASSERT_TRUE(QFileInfo::exists(file));
         EXPECT_EQ(modeOf(file), 0644u);
@@ -319,18 +333,18 @@ TEST(XdgRegistry, RunValuesAreAutostartEntriesThatRunTheCommand) {
 
         // Reading gives back the bytes written, in any letter case of the name.
         qint32 type = 0;
-        EXPECT_EQ(valueOf(registry, root, kRun, "MY ENTRY", &type), command.toUtf8());
+        EXPECT_EQ(valueOf(registry, root, kRun, u"MY ENTRY", &type), command.toUtf8());
         EXPECT_EQ(type, 1);
         EXPECT_EQ(valueNames(registry, root, kRun), QStringList({"My Entry"}));
 
         // Rewriting in other case keeps the one file.
-        ASSERT_TRUE(reg.SetValue(run, "my entry", 1, command + " again", 0));
+        ASSERT_TRUE(reg.SetValue(run, u"my entry", 1, QtText::fromQ(command + " again"), 0));
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"My Entry.desktop"}));
-        EXPECT_EQ(valueOf(registry, root, kRun, "My Entry"), (command + " again").toUtf8());
+        EXPECT_EQ(valueOf(registry, root, kRun, u"My Entry"), (command + " again").toUtf8());
 
-        ASSERT_TRUE(reg.DelValue(run, "MY ENTRY"));
+        ASSERT_TRUE(reg.DelValue(run, u"MY ENTRY"));
         EXPECT_FALSE(QFileInfo::exists(file));
-        EXPECT_FALSE(reg.DelValue(run, "My Entry"));
+        EXPECT_FALSE(reg.DelValue(run, u"My Entry"));
         reg.CloseKey(run);
     }
 }
@@ -340,10 +354,11 @@ TEST(XdgRegistry, TheDesktopsLauncherStartsTheEntryWithItsArguments) {
     const QString dir = env.work() + "/folder with blanks";
     const QString program = RegistryFiles::makeProbe(dir, "prog");
     XdgRegistry registry;
-    CReg reg(registry);
+    const IconvCodec936 codec;
+    CReg reg(registry, codec);
     Reg::Handle run = 0;
     ASSERT_EQ(reg.OpenKey(Reg::HkeyCurrentUser, kRun, run), 0);
-    ASSERT_TRUE(reg.SetValue(run, "probe", 1, program + " /auto 100% $HOME", 0));
+    ASSERT_TRUE(reg.SetValue(run, u"probe", 1, QtText::fromQ(program + " /auto 100% $HOME"), 0));
     reg.CloseKey(run);
     QString error;
     ASSERT_TRUE(RegistryFiles::launch(env.configHome() + "/autostart/probe.desktop", &error))
@@ -357,11 +372,11 @@ TEST(XdgRegistry, ExpandableRunValuesStartTheExpandedCommand) {
     const QString program = RegistryFiles::makeProbe(dir, "prog");
     qputenv("SENTINEL_TEST_PROBE_DIR", QFile::encodeName(dir));
     XdgRegistry registry;
-    CReg reg(registry);
+    const IconvCodec936 codec;
+    CReg reg(registry, codec);
     Reg::Handle run = 0;
     ASSERT_EQ(reg.OpenKey(Reg::HkeyCurrentUser, kRun, run), 0);
-    ASSERT_TRUE(
-        reg.SetValue(run, "exp", 2, QStringLiteral("%SENTINEL_TEST_PROBE_DIR%/prog /auto"), 0));
+    ASSERT_TRUE(reg.SetValue(run, u"exp", 2, u"%SENTINEL_TEST_PROBE_DIR%/prog /auto", 0));
     reg.CloseKey(run);
     qunsetenv("SENTINEL_TEST_PROBE_DIR");
     const QMap<QString, QString> keys =
@@ -369,7 +384,7 @@ TEST(XdgRegistry, ExpandableRunValuesStartTheExpandedCommand) {
     EXPECT_EQ(DesktopEntryReader::execArguments(keys.value("Exec")),
               QStringList({program, "/auto"}));
     qint32 type = 0;
-    EXPECT_EQ(valueOf(registry, Reg::HkeyCurrentUser, kRun, "exp", &type),
+    EXPECT_EQ(valueOf(registry, Reg::HkeyCurrentUser, kRun, u"exp", &type),
               "%SENTINEL_TEST_PROBE_DIR%/prog /auto");
     EXPECT_EQ(type, 2);
 }
@@ -377,7 +392,8 @@ TEST(XdgRegistry, ExpandableRunValuesStartTheExpandedCommand) {
 TEST(XdgRegistry, OtherValuesOfTheRunKeyStayInTheRegistryFile) {
     TestEnv env;
     XdgRegistry registry;
-    CReg reg(registry);
+    const IconvCodec936 codec;
+    CReg reg(registry, codec);
     const QString folder = env.configHome() + "/autostart";
     // Another program's entry reads as its command.
     ASSERT_TRUE(RegistryFiles::write(folder + "/other.desktop",
@@ -385,27 +401,27 @@ TEST(XdgRegistry, OtherValuesOfTheRunKeyStayInTheRegistryFile) {
                                      "Exec=/usr/bin/other --flag\n"));
     Reg::Handle run = 0;
     ASSERT_EQ(reg.OpenKey(Reg::HkeyCurrentUser, kRun, run), 0);
-    EXPECT_EQ(valueOf(registry, Reg::HkeyCurrentUser, kRun, "other"), "/usr/bin/other --flag");
+    EXPECT_EQ(valueOf(registry, Reg::HkeyCurrentUser, kRun, u"other"), "/usr/bin/other --flag");
 
-    ASSERT_TRUE(reg.SetValue(run, "entry", 1, QStringLiteral("/bin/true"), 0));
+    ASSERT_TRUE(reg.SetValue(run, u"entry", 1, u"/bin/true", 0));
     ASSERT_TRUE(QFileInfo::exists(folder + "/entry.desktop"));
     // The same name as a number: no longer something to start, so the file goes.
-    ASSERT_TRUE(reg.SetValue(run, "Entry", 4, 5, 0));
+    ASSERT_TRUE(reg.SetValue(run, u"Entry", 4, 5, 0));
     EXPECT_FALSE(QFileInfo::exists(folder + "/entry.desktop"));
     qint32 type = 0;
-    EXPECT_EQ(valueOf(registry, Reg::HkeyCurrentUser, kRun, "entry", &type),
+    EXPECT_EQ(valueOf(registry, Reg::HkeyCurrentUser, kRun, u"entry", &type),
               QByteArray("\5\0\0\0", 4));
     EXPECT_EQ(type, 4);
     // And back to text: a file again, and only one value of that name.
-    ASSERT_TRUE(reg.SetValue(run, "entry", 1, QStringLiteral("/bin/true"), 0));
+    ASSERT_TRUE(reg.SetValue(run, u"entry", 1, u"/bin/true", 0));
     EXPECT_TRUE(QFileInfo::exists(folder + "/entry.desktop"));
     EXPECT_EQ(valueNames(registry, Reg::HkeyCurrentUser, kRun), QStringList({"entry", "other"}));
     // The default value is no program.
-    ASSERT_TRUE(reg.SetDefaultValue(Reg::HkeyCurrentUser, kRun, "not a program"));
+    ASSERT_TRUE(reg.SetDefaultValue(Reg::HkeyCurrentUser, kRun, u"not a program"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
     // A text value whose name cannot be a file name would never start: refused.
-    EXPECT_FALSE(reg.SetValue(run, "a/b", 1, QStringLiteral("/bin/true"), 0));
-    EXPECT_FALSE(reg.SetValue(run, "..", 1, QStringLiteral("/bin/true"), 0));
+    EXPECT_FALSE(reg.SetValue(run, u"a/b", 1, u"/bin/true", 0));
+    EXPECT_FALSE(reg.SetValue(run, u"..", 1, u"/bin/true", 0));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
     reg.CloseKey(run);
 }
@@ -428,13 +444,13 @@ TEST(XdgRegistry, AnAutostartFolderThatCannotBeMadeRefusesTheChange) {
                              {env.configDir() + "/m.reg", folder, true});
         Reg::Handle run = 0;
         ASSERT_EQ(
-            registry.RegOpenKeyA(Reg::HkeyLocalMachine, QtCodec936::encode(kRun).constData(), &run),
+            registry.RegOpenKeyA(Reg::HkeyLocalMachine, IconvCodec936().encode(kRun).c_str(), &run),
             0);
         const QByteArray cmd("/bin/true\0", 10);
         EXPECT_EQ(registry.RegSetValueExA(run, "x", 1,
                                           reinterpret_cast<const quint8*>(cmd.constData()), 10),
                   Reg::ErrorAccessDenied);
-        EXPECT_EQ(valueOf(registry, Reg::HkeyLocalMachine, kRun, "x"), "<no value>");
+        EXPECT_EQ(valueOf(registry, Reg::HkeyLocalMachine, kRun, u"x"), "<no value>");
         EXPECT_FALSE(RegistryFiles::read(env.configDir() + "/m.reg").contains("\"x\""));
         registry.RegCloseKey(run);
     }
@@ -443,21 +459,22 @@ TEST(XdgRegistry, AnAutostartFolderThatCannotBeMadeRefusesTheChange) {
 TEST(XdgRegistry, AReadOnlyAutostartFolderRefusesWritesAndDeletes) {
     TestEnv env;
     XdgRegistry registry;
-    CReg reg(registry);
+    const IconvCodec936 codec;
+    CReg reg(registry, codec);
     const QString folder = env.configDir() + "/autostart";
     Reg::Handle run = 0;
     ASSERT_EQ(reg.OpenKey(Reg::HkeyLocalMachine, kRun, run), 0);
-    ASSERT_TRUE(reg.SetValue(run, "present", 1, QStringLiteral("/bin/true"), 0));
+    ASSERT_TRUE(reg.SetValue(run, u"present", 1, u"/bin/true", 0));
     const QByteArray before = RegistryFiles::read(folder + "/present.desktop");
     {
         ReadOnlyFolder ro(folder);
         ASSERT_TRUE(ro.ready());
-        EXPECT_FALSE(reg.SetValue(run, "new", 1, QStringLiteral("/bin/true"), 0));
-        EXPECT_FALSE(reg.SetValue(run, "present", 1, QStringLiteral("/bin/false"), 0));
-        EXPECT_FALSE(reg.DelValue(run, "present"));
+        EXPECT_FALSE(reg.SetValue(run, u"new", 1, u"/bin/true", 0));
+        EXPECT_FALSE(reg.SetValue(run, u"present", 1, u"/bin/false", 0));
+        EXPECT_FALSE(reg.DelValue(run, u"present"));
         // A number of the same name would have to remove the file first.
-        EXPECT_FALSE(reg.SetValue(run, "present", 4, 1, 0));
-        EXPECT_EQ(valueOf(registry, Reg::HkeyLocalMachine, kRun, "present"), "/bin/true");
+        EXPECT_FALSE(reg.SetValue(run, u"present", 4, 1, 0));
+        EXPECT_EQ(valueOf(registry, Reg::HkeyLocalMachine, kRun, u"present"), "/bin/true");
     }
     EXPECT_EQ(RegistryFiles::read(folder + "/present.desktop"), before);
     EXPECT_FALSE(QFileInfo::exists(folder + "/new.desktop"));
@@ -490,15 +507,15 @@ TEST(XdgRegistry, AFileThatIsNoRegistryIsNeverOverwritten) {
     EXPECT_EQ(registry.RegCreateKeyA(Reg::HkeyCurrentUser, "Software\\X", &key),
               Reg::ErrorRegistryCorrupt);
     EXPECT_EQ(RegistryFiles::read(file), foreign);
-    EXPECT_EQ(valueOf(registry, Reg::HkeyCurrentUser, "Software\\X", "x"), "<no key>");
+    EXPECT_EQ(valueOf(registry, Reg::HkeyCurrentUser, u"Software\\X", u"x"), "<no key>");
 
     // Damaged lines inside a registry file are skipped; the rest reads.
     ASSERT_TRUE(RegistryFiles::write(file, "#sentinel-registry 1\n[A]\n\"ok\"=1:6100\n"
                                            "\"bad\"=1:6\n\"worse\n[B\\\\]\n\"lost\"=1:00\n"
                                            "[%zz]\n[A\\B]\n@=3:ff\n"));
-    EXPECT_EQ(valueOf(registry, Reg::HkeyCurrentUser, "A", "ok"), "a");
-    EXPECT_EQ(valueOf(registry, Reg::HkeyCurrentUser, "A", "bad"), "<no value>");
-    EXPECT_EQ(valueOf(registry, Reg::HkeyCurrentUser, "A\\B", ""), "\xff");
+    EXPECT_EQ(valueOf(registry, Reg::HkeyCurrentUser, u"A", u"ok"), "a");
+    EXPECT_EQ(valueOf(registry, Reg::HkeyCurrentUser, u"A", u"bad"), "<no value>");
+    EXPECT_EQ(valueOf(registry, Reg::HkeyCurrentUser, u"A\\B", u""), "\xff");
 }
 
 TEST(XdgRegistry, ConcurrentWritersLoseNothing) {
@@ -512,7 +529,7 @@ TEST(XdgRegistry, ConcurrentWritersLoseNothing) {
     EXPECT_EQ(a.exitCode(), 0);
     EXPECT_EQ(b.exitCode(), 0);
     XdgRegistry registry;
-    const QStringList names = valueNames(registry, Reg::HkeyCurrentUser, "Software\\Race");
+    const QStringList names = valueNames(registry, Reg::HkeyCurrentUser, u"Software\\Race");
     EXPECT_EQ(names.size(), 80);
     for (int i = 0; i < 40; ++i) {
         EXPECT_TRUE(names.contains("a" + QString::number(i)));
