@@ -97,6 +97,14 @@ FakeRegistry::Key* FakeRegistry::parentOf(Key* key) {
     return parent ? parent : parentOf(key, m_machine.get());
 }
 
+std::int32_t FakeRegistry::enter(Reg::Handle h, Key*& key, bool writes) {
+    ++m_calls;
+    key = keyOf(h);
+    if (key == nullptr)
+        return Reg::ErrorInvalidHandle;
+    return writes && denyWrites ? Reg::ErrorAccessDenied : Reg::ErrorSuccess;
+}
+
 Reg::Handle FakeRegistry::handleFor(Key* key) {
     const Reg::Handle h = m_next;
     m_next += 4;
@@ -137,10 +145,9 @@ bool FakeRegistry::hasKey(Reg::Handle root, const std::string& path) const {
 
 std::int32_t FakeRegistry::RegOpenKeyA(Reg::Handle hKey, const char* lpSubKey,
                                        Reg::Handle* phkResult) {
-    ++m_calls;
-    Key* from = keyOf(hKey);
-    if (from == nullptr)
-        return Reg::ErrorInvalidHandle;
+    Key* from = nullptr;
+    if (const std::int32_t rc = enter(hKey, from, false))
+        return rc;
     Key* key = walk(from, lpSubKey, false);
     if (key == nullptr)
         return Reg::ErrorFileNotFound;
@@ -150,10 +157,9 @@ std::int32_t FakeRegistry::RegOpenKeyA(Reg::Handle hKey, const char* lpSubKey,
 
 std::int32_t FakeRegistry::RegCreateKeyA(Reg::Handle hKey, const char* lpSubKey,
                                          Reg::Handle* phkResult) {
-    ++m_calls;
-    Key* from = keyOf(hKey);
-    if (from == nullptr)
-        return Reg::ErrorInvalidHandle;
+    Key* from = nullptr;
+    if (const std::int32_t rc = enter(hKey, from, false))
+        return rc;
     Key* key = walk(from, lpSubKey, false);
     if (key == nullptr) {
         if (denyWrites)
@@ -173,10 +179,9 @@ std::int32_t FakeRegistry::RegCloseKey(Reg::Handle hKey) {
 
 std::int32_t FakeRegistry::RegQueryValueA(Reg::Handle hKey, const char* lpSubKey, char* lpData,
                                           std::int32_t* lpcbData) {
-    ++m_calls;
-    Key* from = keyOf(hKey);
-    if (from == nullptr)
-        return Reg::ErrorInvalidHandle;
+    Key* from = nullptr;
+    if (const std::int32_t rc = enter(hKey, from, false))
+        return rc;
     Key* key = walk(from, lpSubKey, false);
     if (key == nullptr)
         return Reg::ErrorFileNotFound;
@@ -200,10 +205,9 @@ std::int32_t FakeRegistry::RegQueryValueA(Reg::Handle hKey, const char* lpSubKey
 std::int32_t FakeRegistry::RegQueryValueExA(Reg::Handle hKey, const char* lpValueName,
                                             std::uint32_t* lpType, std::uint8_t* lpData,
                                             std::uint32_t* lpcbData) {
-    ++m_calls;
-    Key* key = keyOf(hKey);
-    if (key == nullptr)
-        return Reg::ErrorInvalidHandle;
+    Key* key = nullptr;
+    if (const std::int32_t rc = enter(hKey, key, false))
+        return rc;
     const Value* v = findValue(key, nameOf(lpValueName));
     if (v == nullptr)
         return Reg::ErrorFileNotFound;
@@ -224,10 +228,9 @@ std::int32_t FakeRegistry::RegQueryValueExA(Reg::Handle hKey, const char* lpValu
 std::int32_t FakeRegistry::RegEnumValueA(Reg::Handle hKey, std::uint32_t dwIndex, char* lpValueName,
                                          std::uint32_t* lpcchValueName, std::uint32_t* lpType,
                                          std::uint8_t* lpData, std::uint32_t* lpcbData) {
-    ++m_calls;
-    Key* key = keyOf(hKey);
-    if (key == nullptr)
-        return Reg::ErrorInvalidHandle;
+    Key* key = nullptr;
+    if (const std::int32_t rc = enter(hKey, key, false))
+        return rc;
     if (dwIndex >= key->values.size())
         return Reg::ErrorNoMoreItems;
     const Value& v = key->values[dwIndex];
@@ -250,10 +253,9 @@ std::int32_t FakeRegistry::RegEnumValueA(Reg::Handle hKey, std::uint32_t dwIndex
 
 std::int32_t FakeRegistry::RegEnumKeyA(Reg::Handle hKey, std::uint32_t dwIndex, char* lpName,
                                        std::uint32_t cchName) {
-    ++m_calls;
-    Key* key = keyOf(hKey);
-    if (key == nullptr)
-        return Reg::ErrorInvalidHandle;
+    Key* key = nullptr;
+    if (const std::int32_t rc = enter(hKey, key, false))
+        return rc;
     if (dwIndex >= key->subkeys.size())
         return Reg::ErrorNoMoreItems;
     const std::string& name = key->subkeys[dwIndex]->name;
@@ -265,10 +267,9 @@ std::int32_t FakeRegistry::RegEnumKeyA(Reg::Handle hKey, std::uint32_t dwIndex, 
 
 std::int32_t FakeRegistry::RegSetValueA(Reg::Handle hKey, const char* lpSubKey,
                                         std::uint32_t dwType, const char* lpData, std::uint32_t) {
-    ++m_calls;
-    Key* from = keyOf(hKey);
-    if (from == nullptr)
-        return Reg::ErrorInvalidHandle;
+    Key* from = nullptr;
+    if (const std::int32_t rc = enter(hKey, from, false))
+        return rc;
     if (dwType != Reg::TypeSz)
         return Reg::ErrorInvalidParameter;
     if (denyWrites)
@@ -281,12 +282,9 @@ std::int32_t FakeRegistry::RegSetValueA(Reg::Handle hKey, const char* lpSubKey,
 std::int32_t FakeRegistry::RegSetValueExA(Reg::Handle hKey, const char* lpValueName,
                                           std::uint32_t dwType, const std::uint8_t* lpData,
                                           std::uint32_t cbData) {
-    ++m_calls;
-    Key* key = keyOf(hKey);
-    if (key == nullptr)
-        return Reg::ErrorInvalidHandle;
-    if (denyWrites)
-        return Reg::ErrorAccessDenied;
+    Key* key = nullptr;
+    if (const std::int32_t rc = enter(hKey, key, true))
+        return rc;
     setValue(key, nameOf(lpValueName), dwType,
              std::string(reinterpret_cast<const char*>(lpData), cbData));
     ++m_changes;
@@ -294,12 +292,9 @@ std::int32_t FakeRegistry::RegSetValueExA(Reg::Handle hKey, const char* lpValueN
 }
 
 std::int32_t FakeRegistry::RegDeleteValueA(Reg::Handle hKey, const char* lpValueName) {
-    ++m_calls;
-    Key* key = keyOf(hKey);
-    if (key == nullptr)
-        return Reg::ErrorInvalidHandle;
-    if (denyWrites)
-        return Reg::ErrorAccessDenied;
+    Key* key = nullptr;
+    if (const std::int32_t rc = enter(hKey, key, true))
+        return rc;
     const std::string name = nameOf(lpValueName);
     const auto it = std::find_if(key->values.begin(), key->values.end(),
                                  [&](const Value& v) { return same(v.name, name); });
@@ -311,10 +306,9 @@ std::int32_t FakeRegistry::RegDeleteValueA(Reg::Handle hKey, const char* lpValue
 }
 
 std::int32_t FakeRegistry::RegDeleteKeyA(Reg::Handle hKey, const char* lpSubKey) {
-    ++m_calls;
-    Key* from = keyOf(hKey);
-    if (from == nullptr)
-        return Reg::ErrorInvalidHandle;
+    Key* from = nullptr;
+    if (const std::int32_t rc = enter(hKey, from, false))
+        return rc;
     Key* key = walk(from, lpSubKey, false);
     if (key == nullptr)
         return Reg::ErrorFileNotFound;

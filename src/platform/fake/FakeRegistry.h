@@ -67,6 +67,9 @@ public:
 private:
     Key* rootKey(Reg::Handle root);
     Key* keyOf(Reg::Handle h); // the key a handle refers to, or nullptr
+    // Counts the call and finds the key h refers to: ErrorSuccess, the platform's code for
+    // a bad handle, or, for a call that writes, a refusal while writes are denied.
+    std::int32_t enter(Reg::Handle h, Key*& key, bool writes);
     Key* walk(Key* from, const char* path, bool create);
     Key* parentOf(Key* key, Key* from);
     Key* parentOf(Key* key);
