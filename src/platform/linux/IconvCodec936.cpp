@@ -1,6 +1,8 @@
 #include "platform/linux/IconvCodec936.h"
 
+#include <bit>
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 #include <stdexcept>
 
@@ -25,19 +27,33 @@ void* open(const char* to, const char* from) {
 
 // The text as little-endian bytes, whatever the machine's byte order.
 std::string littleEndian(std::u16string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size() * 2);
-    for (const char16_t c : text) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
+    std::string bytes(text.size() * 2, '\0');
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes.data(), text.data(), bytes.size());
+    } else {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
+            bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
+        }
     }
     return bytes;
 }
 
-void appendUnits(std::u16string& out, const char* bytes, std::size_t size) {
-    for (std::size_t i = 0; i + 1 < size; i += 2)
-        out += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                     (static_cast<unsigned char>(bytes[i + 1]) << 8));
+std::u16string fromLittleEndian(const std::string& bytes) {
+    std::u16string text(bytes.size() / 2, u'\0');
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(text.data(), bytes.data(), text.size() * 2);
+    } else {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                            (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    }
+    return text;
+}
+
+void appendLittleEndian(std::string& out, char16_t c) {
+    out += static_cast<char>(c & 0xFF);
+    out += static_cast<char>(c >> 8);
 }
 
 bool isHighSurrogate(unsigned char highByte) {
@@ -53,39 +69,51 @@ IconvCodec936::~IconvCodec936() {
     iconv_close(descriptor(m_fromCp936));
 }
 
-bool IconvCodec936::convert(void* handle, std::string input, const Chunk& take,
+bool IconvCodec936::convert(void* handle, std::string_view input, std::string& out,
                             const Stuck& stuck) const {
-    char* in = input.data();
+    // iconv takes the input as char** but never writes it.
+    char* in = const_cast<char*>(input.data());
     std::size_t inLeft = input.size();
-    char buffer[512];
+    // One byte of either side never needs more than two on the other, so one call usually
+    // converts everything: each call costs far more than a character does.
+    std::size_t used = out.size();
+    out.resize(used + 2 * inLeft + 16);
     const std::lock_guard guard(m_mutex);
     iconv(descriptor(handle), nullptr, nullptr, nullptr, nullptr);
     while (inLeft > 0) {
-        char* outPtr = buffer;
-        std::size_t outLeft = sizeof buffer;
+        char* outPtr = out.data() + used;
+        std::size_t outLeft = out.size() - used;
         const std::size_t done = iconv(descriptor(handle), &in, &inLeft, &outPtr, &outLeft);
-        take(buffer, static_cast<std::size_t>(outPtr - buffer));
-        if (done != static_cast<std::size_t>(-1) || errno == E2BIG)
+        const int error = errno;
+        used = out.size() - outLeft;
+        if (done != static_cast<std::size_t>(-1))
             continue;
-        const std::size_t skip = stuck(in, inLeft, errno);
+        if (error == E2BIG) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        out.resize(used);
+        const std::size_t skip = stuck(in, inLeft, error, out);
         if (skip == 0)
             return false;
         in += skip;
         inLeft -= skip;
+        used = out.size();
+        out.resize(used + 2 * inLeft + 16);
     }
+    out.resize(used);
     return true;
 }
 
 bool IconvCodec936::encodeInto(std::u16string_view text, std::string& out, Lost lost) const {
     return convert(
-        m_toCp936, littleEndian(text),
-        [&](const char* bytes, std::size_t size) { out.append(bytes, size); },
-        [&](const char* at, std::size_t left, int) -> std::size_t {
-            // A character without a form here, or a lone surrogate: one "?" for the whole
-            // character, as the ANSI conversion writes.
+        m_toCp936, littleEndian(text), out,
+        [lost](const char* at, std::size_t left, int, std::string& bytes) -> std::size_t {
+            // A character without a form here, or a lone surrogate: one "?" for the
+            // whole character, as the ANSI conversion writes.
             if (lost == Lost::Stop)
                 return 0;
-            out += '?';
+            bytes += '?';
             const bool pair = left >= 4 && isHighSurrogate(static_cast<unsigned char>(at[1])) &&
                               static_cast<unsigned char>(at[3]) >= 0xDC &&
                               static_cast<unsigned char>(at[3]) <= 0xDF;
@@ -105,19 +133,17 @@ bool IconvCodec936::canEncode(std::u16string_view text) const {
 }
 
 std::u16string IconvCodec936::decode(std::string_view bytes) const {
-    std::u16string out;
-    out.reserve(bytes.size());
-    convert(
-        m_fromCp936, std::string(bytes),
-        [&](const char* units, std::size_t size) { appendUnits(out, units, size); },
-        [&](const char* at, std::size_t, int error) -> std::size_t {
-            // Half a character at the end (EINVAL) is dropped; a byte that starts no
-            // character (EILSEQ) is one replacement character, and the conversion goes on
-            // after it.
-            if (error == EINVAL)
-                return 0;
-            out += static_cast<unsigned char>(*at) == 0xFF ? kByteFF : kReplacement;
-            return 1;
-        });
-    return out;
+    std::string units;
+    convert(m_fromCp936, bytes, units,
+            [](const char* at, std::size_t, int error, std::string& out) -> std::size_t {
+                // Half a character at the end (EINVAL) is dropped; a byte that starts no
+                // character (EILSEQ) is one replacement character, and the conversion goes
+                // on after it.
+                if (error == EINVAL)
+                    return 0;
+                appendLittleEndian(out, static_cast<unsigned char>(*at) == 0xFF ? kByteFF
+                                                                                : kReplacement);
+                return 1;
+            });
+    return fromLittleEndian(units);
 }
