@@ -9,7 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "../app/PrintQt.h"
+#include "support/PrintQt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The real program on a private desktop (Xvfb with openbox): what a person sees of the main
 // window and the About box, kept as screenshots, and the patrol at work behind a hidden
 // window.
-#include "PrintQt.h"
 #include "platform/qt/QtText.h"
+#include "support/PrintQt.h"
 
 #include "about/frmAbout.h"
 #include "app/AppLook.h"

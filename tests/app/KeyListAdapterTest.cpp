@@ -2,8 +2,8 @@
 
 #include <QListWidget>
 
-#include "PrintQt.h"
 #include "platform/qt/QtText.h"
+#include "support/PrintQt.h"
 
 #include <gtest/gtest.h>
 

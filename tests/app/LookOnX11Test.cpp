@@ -15,7 +15,7 @@
 #include <QMap>
 #include <QStringList>
 
-#include "PrintQt.h"
+#include "support/PrintQt.h"
 
 #include <gtest/gtest.h>
 

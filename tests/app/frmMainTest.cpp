@@ -24,7 +24,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "PrintQt.h"
+#include "support/PrintQt.h"
 
 #include <gtest/gtest.h>
 

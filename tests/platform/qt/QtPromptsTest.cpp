@@ -20,7 +20,7 @@
 #include <QTimer>
 #include <QTranslator>
 
-#include "PrintQt.h"
+#include "support/PrintQt.h"
 
 #include <gtest/gtest.h>
 
