@@ -8,35 +8,17 @@ namespace {
 constexpr uint32_t kNormalState = 1;
 } // namespace
 
-DesktopProbe::DesktopProbe(const std::string& display) {
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
+DesktopProbe::DesktopProbe(const std::string& display) : m_x(display), m_connection(m_x.get()) {
+    if (!m_x.ok())
         return;
-    }
-    m_connection = c;
-    m_root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    m_clientList = atom("_NET_CLIENT_LIST");
-    m_netWmName = atom("_NET_WM_NAME");
-    m_netWmPid = atom("_NET_WM_PID");
-    m_wmState = atom("WM_STATE");
-    m_utf8 = atom("UTF8_STRING");
-    m_frameExtents = atom("_NET_FRAME_EXTENTS");
-    m_netWmIcon = atom("_NET_WM_ICON");
-}
-
-DesktopProbe::~DesktopProbe() {
-    if (m_connection)
-        xcb_disconnect(m_connection);
-}
-
-xcb_atom_t DesktopProbe::atom(const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(strlen(name)), name),
-        nullptr);
-    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return a;
+    m_root = m_x.root();
+    m_clientList = m_x.atom("_NET_CLIENT_LIST");
+    m_netWmName = m_x.atom("_NET_WM_NAME");
+    m_netWmPid = m_x.atom("_NET_WM_PID");
+    m_wmState = m_x.atom("WM_STATE");
+    m_utf8 = m_x.atom("UTF8_STRING");
+    m_frameExtents = m_x.atom("_NET_FRAME_EXTENTS");
+    m_netWmIcon = m_x.atom("_NET_WM_ICON");
 }
 
 std::vector<uint32_t> DesktopProbe::cardinals(xcb_window_t window, xcb_atom_t property,

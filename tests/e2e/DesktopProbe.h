@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QString>
 
+#include "support/X11Connection.h"
+
 #include <xcb/xcb.h>
 
 #include <optional>
@@ -26,7 +28,6 @@ public:
     };
 
     explicit DesktopProbe(const std::string& display);
-    ~DesktopProbe();
     DesktopProbe(const DesktopProbe&) = delete;
     DesktopProbe& operator=(const DesktopProbe&) = delete;
 
@@ -50,12 +51,12 @@ public:
     std::vector<std::string> iconSizes(xcb_window_t window);
 
 private:
-    xcb_atom_t atom(const char* name);
     std::vector<uint32_t> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
                                     uint32_t maxLength = 1024);
     QByteArray bytes(xcb_window_t window, xcb_atom_t property, xcb_atom_t* type);
 
-    xcb_connection_t* m_connection = nullptr;
+    X11Connection m_x;
+    xcb_connection_t* m_connection; // m_x's; null when the display cannot be reached
     xcb_window_t m_root = 0;
     xcb_atom_t m_clientList = 0;
     xcb_atom_t m_netWmName = 0;

@@ -18,18 +18,8 @@ uint32_t keysymOf(char32_t ch) {
 
 } // namespace
 
-UserInput::UserInput(std::string display) : m_display(std::move(display)) {
-    xcb_connection_t* c = xcb_connect(m_display.c_str(), nullptr);
-    if (xcb_connection_has_error(c))
-        xcb_disconnect(c);
-    else
-        m_connection = c;
-}
-
-UserInput::~UserInput() {
-    if (m_connection)
-        xcb_disconnect(m_connection);
-}
+UserInput::UserInput(std::string display)
+    : m_display(std::move(display)), m_x(m_display), m_connection(m_x.get()) {}
 
 bool UserInput::xdotool(const std::vector<std::string>& args) {
     std::vector<std::string> argv{"xdotool"};

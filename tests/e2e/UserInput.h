@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QString>
 
+#include "support/X11Connection.h"
+
 #include <xcb/xcb.h>
 
 #include <string>
@@ -14,7 +16,6 @@
 class UserInput {
 public:
     explicit UserInput(std::string display);
-    ~UserInput();
     UserInput(const UserInput&) = delete;
     UserInput& operator=(const UserInput&) = delete;
 
@@ -36,5 +37,6 @@ private:
     bool placeOnKeyboard(uint32_t keysym);
 
     std::string m_display;
-    xcb_connection_t* m_connection = nullptr;
+    X11Connection m_x;
+    xcb_connection_t* m_connection; // m_x's; null when the display cannot be reached
 };

@@ -16,34 +16,17 @@ int msLeft(Clock::time_point deadline) {
 
 } // namespace
 
-WindowWatch::WindowWatch(const std::string& display) {
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
+WindowWatch::WindowWatch(const std::string& display) : m_x(display), m_connection(m_x.get()) {
+    if (!m_x.ok())
         return;
-    }
-    m_connection = c;
-    m_root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    m_clientList = atom("_NET_CLIENT_LIST");
-    m_netWmName = atom("_NET_WM_NAME");
+    xcb_connection_t* c = m_connection;
+    m_root = m_x.root();
+    m_clientList = m_x.atom("_NET_CLIENT_LIST");
+    m_netWmName = m_x.atom("_NET_WM_NAME");
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(c, m_root, XCB_CW_EVENT_MASK, &mask);
     // A round trip: from here on every change is reported.
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-}
-
-WindowWatch::~WindowWatch() {
-    if (m_connection)
-        xcb_disconnect(m_connection);
-}
-
-xcb_atom_t WindowWatch::atom(const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(strlen(name)), name),
-        nullptr);
-    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return a;
 }
 
 xcb_generic_event_t* WindowWatch::next(int remainingMs) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/X11Connection.h"
+
 #include <xcb/xcb.h>
 
 #include <optional>
@@ -15,7 +17,6 @@
 class WindowWatch {
 public:
     explicit WindowWatch(const std::string& display);
-    ~WindowWatch();
     WindowWatch(const WindowWatch&) = delete;
     WindowWatch& operator=(const WindowWatch&) = delete;
 
@@ -41,9 +42,9 @@ private:
     // The next event, or null at the deadline; the caller frees it.
     xcb_generic_event_t* next(int remainingMs);
     bool inClientList(xcb_window_t window);
-    xcb_atom_t atom(const char* name);
 
-    xcb_connection_t* m_connection = nullptr;
+    X11Connection m_x;
+    xcb_connection_t* m_connection; // m_x's; null when the display cannot be reached
     xcb_window_t m_root = 0;
     xcb_atom_t m_clientList = 0;
     xcb_atom_t m_netWmName = 0;

@@ -1,4 +1,5 @@
 #include "support/XvfbServer.h"
+#include "support/X11Connection.h"
 
 #include <xcb/xcb.h>
 
@@ -9,10 +10,7 @@
 namespace {
 
 bool canConnect(const std::string& display) {
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    const bool ok = !xcb_connection_has_error(c);
-    xcb_disconnect(c);
-    return ok;
+    return X11Connection(display).ok();
 }
 
 // Every display test stands on this harness: two servers side by side, each private, and

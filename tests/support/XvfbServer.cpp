@@ -1,6 +1,6 @@
 #include "support/XvfbServer.h"
 
-#include <xcb/xcb.h>
+#include "support/X11Connection.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -12,25 +12,11 @@
 namespace {
 
 bool rootHasProperty(const std::string& display, const char* name) {
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
+    const X11Connection x(display);
+    if (!x.ok())
         return false;
-    }
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    bool found = false;
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 1, static_cast<uint16_t>(strlen(name)), name), nullptr);
-    if (atom && atom->atom != XCB_ATOM_NONE) {
-        xcb_get_property_reply_t* prop = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, screen->root, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1),
-            nullptr);
-        found = prop && prop->type != XCB_ATOM_NONE;
-        free(prop);
-    }
-    free(atom);
-    xcb_disconnect(c);
-    return found;
+    const xcb_atom_t atom = x.atom(name, true);
+    return atom != XCB_ATOM_NONE && x.property(x.root(), atom, XCB_ATOM_ANY, 1).has_value();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/qt/QtText.h"
 #include "support/ChildProcess.h"
 #include "support/TestEnv.h"
+#include "support/X11Connection.h"
 
 #include <QTemporaryDir>
 
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <set>
 #include <unistd.h>
@@ -261,23 +263,11 @@ TEST_P(X11PatrolTest, RealClientsAreClosedByAKeywordInTheirTitle) {
 // The WM_NAME of a window as its client wrote it: type name and bytes, read on a
 // connection of the test's own.
 std::pair<std::string, QByteArray> rawWmName(const std::string& display, uint32_t window) {
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    std::pair<std::string, QByteArray> out;
-    xcb_get_property_reply_t* p = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 1024), nullptr);
-    if (p) {
-        out.second = QByteArray(static_cast<const char*>(xcb_get_property_value(p)),
-                                xcb_get_property_value_length(p));
-        xcb_get_atom_name_reply_t* name =
-            xcb_get_atom_name_reply(c, xcb_get_atom_name(c, p->type), nullptr);
-        if (name)
-            out.first.assign(xcb_get_atom_name_name(name),
-                             static_cast<size_t>(xcb_get_atom_name_name_length(name)));
-        free(name);
-    }
-    free(p);
-    xcb_disconnect(c);
-    return out;
+    const X11Connection x(display);
+    const std::optional<X11Connection::Property> p = x.property(window, XCB_ATOM_WM_NAME);
+    if (!p)
+        return {};
+    return {x.atomName(p->type), QByteArray::fromStdString(p->bytes)};
 }
 
 // An xterm left as it comes, started in a GBK locale (made for the test), writes its
@@ -327,15 +317,13 @@ TEST_P(X11PatrolTest, XtermInAGbkLocaleIsClosedByAChineseKeyword) {
 
 // WM_TRANSIENT_FOR of a window, read on a connection of the test's own; 0 when absent.
 uint32_t rawTransientFor(const std::string& display, uint32_t window) {
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    const X11Connection x(display);
+    const std::optional<X11Connection::Property> p =
+        x.property(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
+    if (!p || p->bytes.size() != 4)
+        return 0;
     uint32_t owner = 0;
-    xcb_get_property_reply_t* p = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
-        nullptr);
-    if (p && xcb_get_property_value_length(p) == 4)
-        owner = *static_cast<const uint32_t*>(xcb_get_property_value(p));
-    free(p);
-    xcb_disconnect(c);
+    std::memcpy(&owner, p->bytes.data(), 4);
     return owner;
 }
 

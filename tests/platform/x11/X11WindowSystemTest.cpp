@@ -2,6 +2,7 @@
 
 #include "platform/qt/QtCodec936.h"
 #include "support/ChildProcess.h"
+#include "support/X11Connection.h"
 
 #include <xcb/xcb.h>
 
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <poll.h>
 #include <set>
 #include <unistd.h>
@@ -238,20 +240,12 @@ std::vector<RecordCase> recordCases() {
 
 // WM_STATE of a window, read on a connection of the test's own; -1 when absent.
 int wmStateOf(const std::string& display, uint32_t window) {
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    int state = -1;
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, 8, "WM_STATE"), nullptr);
-    if (atom) {
-        xcb_get_property_reply_t* p = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, window, atom->atom, atom->atom, 0, 2), nullptr);
-        if (p && xcb_get_property_value_length(p) >= 4)
-            state = static_cast<int>(*static_cast<uint32_t*>(xcb_get_property_value(p)));
-        free(p);
-    }
-    free(atom);
-    xcb_disconnect(c);
-    return state;
+    const X11Connection x(display);
+    const xcb_atom_t wmState = x.atom("WM_STATE", true);
+    if (wmState == XCB_ATOM_NONE)
+        return -1;
+    const std::optional<std::uint32_t> state = x.cardinal(window, wmState, wmState);
+    return state ? static_cast<int>(*state) : -1;
 }
 
 class X11WindowSystemTest : public X11DisplayFixture {};
