@@ -5,7 +5,6 @@
 #include "app/SilentPrompts.h"
 #include "app/Twips.h"
 #include "keywords/FileDialogs.h"
-#include "platform/qt/QtCodec936.h"
 #include "platform/qt/QtText.h"
 #include "registry/AutoRun.h"
 
@@ -47,9 +46,10 @@ bool isShortKeyword(const QString& trimmed) {
 
 // The message that names the characters of a keyword that the list file cannot keep, each
 // with its code, since some of them (a no-break space) cannot be told apart by eye.
-QString unstorableMessage(const QStringList& characters) {
+QString unstorableMessage(const std::vector<std::u16string>& characters) {
     QStringList named;
-    for (const QString& c : characters) {
+    for (const std::u16string& character : characters) {
+        const QString c = QtText::toQ(character);
         const QString code =
             QString::number(c.toUcs4().value(0), 16).toUpper().rightJustified(4, QLatin1Char('0'));
         named.append(QStringLiteral("“%1”(U+%2)").arg(c, code));
@@ -362,9 +362,11 @@ void frmMain::Key_List_Click() {
     setDefaultButton(Update_cmd);
 }
 
-bool frmMain::isStorable(const QString& keyword) {
-    const QStringList lost = QtCodec936::unencodable(keyword);
-    if (lost.isEmpty())
+bool frmMain::isStorable(const std::u16string& keyword) {
+    // The codec that writes the list file decides, so that nothing accepted here is saved
+    // as "?".
+    const std::vector<std::u16string> lost = m_services.codec.unencodable(keyword);
+    if (lost.empty())
         return true;
     m_services.prompts.MsgBox(QtText::fromQ(unstorableMessage(lost)), Msg::OkOnly | Msg::Critical,
                               AppInfo::title());
@@ -386,7 +388,7 @@ void frmMain::AddKey_Cmd_Click() {
         return;
     // A keyword the list file cannot hold would come back from it as "?", which matches
     // nearly every title; and the list cannot address more than its limit.
-    if (!isStorable(typed) || !hasRoom())
+    if (!isStorable(QtText::fromQ(typed)) || !hasRoom())
         return;
     if (isShortKeyword(trimmed)) {
         const int answer = m_services.prompts.MsgBox(u"关键字很短，你确定要添加吗?",
@@ -407,7 +409,7 @@ void frmMain::Update_cmd_Click() {
     const std::u16string current = m_keyList->at(index);
     const std::u16string text =
         m_services.prompts.InputBox(u"请输入关键字", AppInfo::title(), current);
-    if (text.empty() || !isStorable(QtText::toQ(text)))
+    if (text.empty() || !isStorable(text))
         return;
     // The entry the prompt was filled with must still be the one at that place.
     if (index >= m_keyList->count() || m_keyList->at(index) != current)

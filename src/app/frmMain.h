@@ -79,7 +79,7 @@ private:
     void Key_List_Click();
 
     // False, after saying which characters, when the list file cannot hold the keyword.
-    bool isStorable(const QString& keyword);
+    bool isStorable(const std::u16string& keyword);
     // False, after saying so, when the list holds as many keywords as it can address.
     bool hasRoom();
     // The program's own store, KeyList.dat beside the executable.

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     const AppInfo app(QtText::fromQ(exe.absolutePath()), QtText::fromQ(exe.fileName()));
     const IconvCodec936 codec;
     PosixFileSystem files;
-    QtPrompts prompts;
+    QtPrompts prompts(codec);
     XdgRegistry registry;
     IniSettingsStore settings;
     LoginContext login(settings, prompts, codec, app);

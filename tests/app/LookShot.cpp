@@ -87,11 +87,10 @@ int main(int argc, char** argv) {
     Reporter reporter;
 
     const IconvCodec936 codec;
-
     PosixFileSystem files;
     FakeWindowSystem windows;
     ScriptedPrompts scripted;
-    QtPrompts prompts;
+    QtPrompts prompts(codec);
     FakeRegistry registry;
     MemorySettingsStore store;
     const AppInfo app(u"/opt/sentinel", u"sentinel");

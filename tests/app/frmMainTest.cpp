@@ -782,6 +782,10 @@ TEST_F(FrmMain, KeywordsTheListFileCannotHoldAreRefused) {
          QStringLiteral("“\u00a0”(U+00A0)")},
         {"change to a sharp s", true, QStringLiteral("stra\u00dfe"),
          QStringLiteral("“\u00df”(U+00DF)")},
+        // The codec that writes the list decides: this one has no form for the private use
+        // area, so such a character would be saved as "?".
+        {"add a private-use character", false, QStringLiteral("x\ue000"),
+         QStringLiteral("“\ue000”(U+E000)")},
         // Pinyin letters and the euro sign are in the code page.
         {"add pinyin and the euro", false, QStringLiteral("caf\u00e9 \u20ac"), QString()},
     };

@@ -4,7 +4,7 @@
 #include "platform/qt/QtSettingsOff.h"
 
 #include "common/AppInfo.h"
-#include "platform/qt/QtCodec936.h"
+#include "common/Codec936.h"
 #include "platform/qt/QtText.h"
 
 #include <QDir>
@@ -111,12 +111,13 @@ void setOpenMode(QFileDialog& dialog, const FileDialogOptions& options) {
                                                         : QFileDialog::AnyFile);
 }
 
-QString choosePath(QFileDialog& dialog, const FileDialogOptions& options) {
+QString choosePath(QFileDialog& dialog, const FileDialogOptions& options, const Codec936& codec) {
     while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         const QString path = dialog.selectedFiles().first();
         // The caller's buffer holds maxFile bytes with the terminating NUL; a longer path
         // could only come back cut, so the user picks another one.
-        if (options.maxFile <= 0 || QtCodec936::byteLength(path) + 1 <= options.maxFile)
+        if (options.maxFile <= 0 ||
+            codec.byteLength(QtText::fromQ(path)) + 1 <= static_cast<std::size_t>(options.maxFile))
             return path;
         QMessageBox tooLong(
             QMessageBox::Warning, QtText::toQ(options.title),
@@ -194,7 +195,7 @@ std::u16string QtPrompts::FileDialog(const FileDialogOptions& options) {
         setOpenMode(dialog, options);
     if (!(options.flags & kEnableSizing))
         dialog.setFixedSize(dialog.sizeHint());
-    const QString path = choosePath(dialog, options);
+    const QString path = choosePath(dialog, options, m_codec);
     if (options.flags & kNoChangeDir)
         QDir::setCurrent(savedCurrentDir);
     return QtText::fromQ(path);

@@ -1,7 +1,6 @@
 #include "platform/xdg/IniSettingsStore.h"
 
 #include "platform/qt/QtText.h"
-
 #include "platform/xdg/XdgEscapes.h"
 #include "platform/xdg/XdgPaths.h"
 

@@ -1,4 +1,6 @@
 #include "platform/qt/QtPrompts.h"
+
+#include "platform/linux/IconvCodec936.h"
 #include "platform/qt/QtText.h"
 #include "support/TestEnv.h"
 
@@ -159,7 +161,8 @@ protected:
     }
 
     TestEnv env;
-    QtPrompts prompts;
+    const IconvCodec936 codec;
+    QtPrompts prompts{codec};
 
 private:
     QTranslator m_qtTexts;
