@@ -1,9 +1,9 @@
 #include "about/frmAbout.h"
 
-#include "app/AppLook.h"
-#include "app/Twips.h"
 #include "common/AppInfo.h"
+#include "platform/qt/AppLook.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/Twips.h"
 
 #include <QDesktopServices>
 #include <QFrame>

@@ -1,11 +1,11 @@
 #include "app/frmMain.h"
 
 #include "about/frmAbout.h"
-#include "app/AppLook.h"
 #include "app/SilentPrompts.h"
-#include "app/Twips.h"
 #include "keywords/FileDialogs.h"
+#include "platform/qt/AppLook.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/Twips.h"
 #include "registry/AutoRun.h"
 
 #include <QCheckBox>

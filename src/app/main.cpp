@@ -1,4 +1,3 @@
-#include "app/AppLook.h"
 #include "app/frmMain.h"
 #include "app/frmStart.h"
 #include "common/AppInfo.h"
@@ -10,6 +9,7 @@
 #include "platform/local/ProcessEnd.h"
 #include "platform/local/SignalWatcher.h"
 #include "platform/local/WakeUpClient.h"
+#include "platform/qt/AppLook.h"
 #include "platform/qt/QtPrompts.h"
 #include "platform/qt/QtText.h"
 #include "platform/x11/X11WindowSystem.h"

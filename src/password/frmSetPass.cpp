@@ -1,13 +1,13 @@
 #include "password/frmSetPass.h"
 
-#include "app/Twips.h"
 #include "common/AppInfo.h"
-#include "password/DialogLook.h"
 #include "password/LoginContext.h"
 #include "password/PassTransform.h"
-#include "password/PasswordEdit.h"
 #include "platform/Prompts.h"
+#include "platform/qt/DialogLook.h"
+#include "platform/qt/PasswordEdit.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/Twips.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,5 +1,5 @@
 #include "about/frmAbout.h"
-#include "app/Twips.h"
+#include "platform/qt/Twips.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -5,7 +5,7 @@
 #include "support/PrintQt.h"
 
 #include "about/frmAbout.h"
-#include "app/AppLook.h"
+#include "platform/qt/AppLook.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "support/ChildProcess.h"
 #include "support/KeyListFile.h"

@@ -9,7 +9,6 @@
 //   control NAME X Y W H        each visible child control, relative to the client
 //   done                        nothing more follows
 #include "about/frmAbout.h"
-#include "app/AppLook.h"
 #include "app/frmMain.h"
 #include "common/AppInfo.h"
 #include "password/LoginContext.h"
@@ -22,6 +21,7 @@
 #include "platform/fake/ScriptedPrompts.h"
 #include "platform/linux/IconvCodec936.h"
 #include "platform/linux/PosixFileSystem.h"
+#include "platform/qt/AppLook.h"
 #include "platform/qt/QtPrompts.h"
 #include "platform/qt/QtText.h"
 

@@ -1,7 +1,7 @@
-#include "password/DialogLook.h"
+#include "platform/qt/DialogLook.h"
 
-#include "app/AppLook.h"
-#include "app/Twips.h"
+#include "platform/qt/AppLook.h"
+#include "platform/qt/Twips.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "app/AppLook.h"
+#include "platform/qt/AppLook.h"
 
-#include "app/FrameCentring.h"
+#include "platform/qt/FrameCentring.h"
 
 #include <QLabel>
 #include <QPoint>

@@ -1,4 +1,4 @@
-#include "app/FrameCentring.h"
+#include "platform/qt/FrameCentring.h"
 
 #include <QApplication>
 #include <QEvent>

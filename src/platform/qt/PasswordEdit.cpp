@@ -1,4 +1,4 @@
-#include "password/PasswordEdit.h"
+#include "platform/qt/PasswordEdit.h"
 
 PasswordEdit::PasswordEdit(QWidget* parent) : QLineEdit(parent) {
     setEchoMode(QLineEdit::Password);
