@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ui/Toolkit.h"
+
+class QtEventLoop;
+class QtForm;
+class QWidget;
+
+// The forms as Qt widgets, on Qt's event loop, with the given prompts.
+class QtToolkit : public Toolkit {
+public:
+    QtToolkit(QtEventLoop& loop, Prompts& prompts);
+
+    std::unique_ptr<Form> createForm(const FormSpec& spec) override;
+    EventLoop& loop() override;
+    Prompts& prompts() override { return m_prompts; }
+
+    // The widget that shows a form of this toolkit.
+    static QWidget& widgetOf(Form& form);
+
+private:
+    QtEventLoop& m_loop;
+    Prompts& m_prompts;
+};
