@@ -1,42 +1,32 @@
 #pragma once
 
-#include <QDialog>
-#include <QUrl>
+#include "ui/FormSpec.h"
 
-#include <functional>
+#include <memory>
+#include <string>
 
-class QFrame;
-class QLabel;
-class QPushButton;
+class Form;
+class Shell;
+class Toolkit;
 
 // The About box: names the program and its version, describes it, and offers a mail link.
-// Modeless; destroyed when it closes, so each showing loads afresh.
-class frmAbout : public QDialog {
-    Q_OBJECT
+// Modeless. Each showing is a new box: whoever shows it drops the one that closed.
+class frmAbout {
 public:
-    using UrlOpener = std::function<void(const QUrl&)>;
+    frmAbout(Toolkit& toolkit, Shell& shell);
+    ~frmAbout();
 
-    // openUrl carries out the mail link; by default the desktop's handler for the URL.
-    explicit frmAbout(UrlOpener openUrl = {}, QWidget* parent = nullptr);
+    static FormSpec layout();
+    static std::u16string mailAddress();
+    static std::u16string description();
 
-    static QString mailAddress();
-    static QString description();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    Form& form() const { return *m_form; }
 
 private:
     void Form_Load();
     void cmdOK_Click();
     void Label4_Click();
 
-    UrlOpener m_openUrl;
-    QLabel* lblTitle;
-    QLabel* lblDescription;
-    QLabel* lblVersion;
-    QLabel* Label5;
-    QLabel* Label4;
-    QFrame* Line1;
-    QPushButton* cmdOK;
+    Shell& m_shell;
+    std::unique_ptr<Form> m_form;
 };

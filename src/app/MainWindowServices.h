@@ -5,9 +5,9 @@
 #include "platform/FileSystem.h"
 #include "platform/Prompts.h"
 #include "platform/RegistryApi.h"
+#include "platform/Shell.h"
 #include "platform/WindowSystem.h"
-
-#include <QUrl>
+#include "ui/Toolkit.h"
 
 #include <cstdlib>
 #include <functional>
@@ -23,10 +23,11 @@ struct MainWindowServices {
     const Codec936& codec;
     // Where KeyList.dat and the list files the user names are read and written.
     FileSystem& files;
+    // The windows, their event loop and the About box's mail link.
+    Toolkit& toolkit;
+    Shell& shell;
     // The "密码设置" button; nothing happens while it is empty.
     std::function<void()> setPassword = {};
     // Ends the whole process at once, running no further handling of any window.
     std::function<void()> endProcess = [] { std::_Exit(0); };
-    // Carries out the About box's mail link; empty: the desktop's handler.
-    std::function<void(const QUrl&)> openUrl = {};
 };

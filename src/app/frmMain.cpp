@@ -7,6 +7,7 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/Twips.h"
 #include "registry/AutoRun.h"
+#include "ui/Form.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -102,9 +103,11 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
     // Between ticks, a window that appears or changes its title is checked as soon as the
     // platform reports it, that window alone; a change the platform cannot pin to a window
     // gets a whole pass. The timer still asks the windows that stay every 500 ms.
-    m_extraPasses = std::make_unique<PatrolScheduler>(m_loop, [this] { m_pass->run(); });
+    m_extraPasses =
+        std::make_unique<PatrolScheduler>(m_services.toolkit.loop(), [this] { m_pass->run(); });
     m_checks = std::make_unique<WindowChecks>(
-        m_loop, [this](const std::vector<WindowHandle>& windows) { m_pass->check(windows); },
+        m_services.toolkit.loop(),
+        [this](const std::vector<WindowHandle>& windows) { m_pass->check(windows); },
         [this] { m_extraPasses->changed(); });
     m_services.windows.setChangeListener(
         [this](WindowHandle window) { m_checks->changed(window); });
@@ -115,11 +118,10 @@ frmMain::frmMain(MainWindowServices services, QWidget* parent)
 frmMain::~frmMain() {
     // The window system outlives the window.
     m_services.windows.setChangeListener({});
-    delete m_about.data();
 }
 
 frmAbout* frmMain::aboutBox() const {
-    return m_about.data();
+    return m_about && m_about->form().visible() ? m_about.get() : nullptr;
 }
 
 void frmMain::buildControls() {
@@ -449,11 +451,10 @@ void frmMain::cmdOutList_Click() {
 }
 
 void frmMain::cmdAbout_Click() {
-    if (!m_about)
-        m_about = new frmAbout(m_services.openUrl);
-    m_about->show();
-    m_about->raise();
-    m_about->activateWindow();
+    // At most one box; one that was closed is dropped and a new one loads.
+    if (!aboutBox())
+        m_about = std::make_unique<frmAbout>(m_services.toolkit, m_services.shell);
+    m_about->form().show();
 }
 
 void frmMain::SetMima_cmd_Click() {

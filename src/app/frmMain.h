@@ -7,7 +7,6 @@
 #include "patrol/PatrolScheduler.h"
 #include "patrol/WindowChecks.h"
 #include "patrol/WindowSearch.h"
-#include "platform/qt/QtEventLoop.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -43,7 +42,7 @@ public:
     // The keyword list held by Key_List.
     KeyListAdapter& keyList() { return *m_keyList; }
     const KeyListAdapter& keyList() const { return *m_keyList; }
-    // The About box now open, or null.
+    // The About box now shown, or null.
     frmAbout* aboutBox() const;
 
     // Handlers, public so that the start-up code and tests can run them as a click does.
@@ -114,14 +113,13 @@ private:
     QTimer* KillWindows = nullptr;
 
     std::unique_ptr<KeyListAdapter> m_keyList;
-    QtEventLoop m_loop;
     std::unique_ptr<PatrolPass> m_pass;
     // The same pass, run soon when the platform reports a change it cannot pin to a window.
     std::unique_ptr<PatrolScheduler> m_extraPasses;
     // The windows the platform reports as new or retitled, checked at once.
     std::unique_ptr<WindowChecks> m_checks;
     QPushButton* m_defaultButton = nullptr;
-    QPointer<frmAbout> m_about;
+    std::unique_ptr<frmAbout> m_about;
     bool m_keepStoreAside = false; // KeyList.dat could not be read at load
     bool m_unloading = false;
 };

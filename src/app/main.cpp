@@ -10,8 +10,11 @@
 #include "platform/local/SignalWatcher.h"
 #include "platform/local/WakeUpClient.h"
 #include "platform/qt/AppLook.h"
+#include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtPrompts.h"
+#include "platform/qt/QtShell.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/QtToolkit.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "platform/xdg/IniSettingsStore.h"
 #include "platform/xdg/XdgRegistry.h"
@@ -59,6 +62,9 @@ int main(int argc, char** argv) {
     const IconvCodec936 codec;
     PosixFileSystem files;
     QtPrompts prompts(codec);
+    QtEventLoop loop;
+    QtToolkit toolkit(loop, prompts);
+    QtShell shell;
     XdgRegistry registry;
     IniSettingsStore settings;
     LoginContext login(settings, prompts, codec, app);
@@ -80,6 +86,8 @@ int main(int argc, char** argv) {
                                   .app = app,
                                   .codec = codec,
                                   .files = files,
+                                  .toolkit = toolkit,
+                                  .shell = shell,
                                   .setPassword = [&login] { CLogin(login).SetPassword(); },
                                   .endProcess = endProcess});
                           },

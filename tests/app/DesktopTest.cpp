@@ -173,7 +173,7 @@ TEST_F(Desktop, MainWindowAndAboutBoxShowTheirChineseTexts) {
         QStringLiteral("密码设置隐藏关于开机自动运行"),
         QStringLiteral(
             "说明：当软件窗口标题包含关键字列表中的任意一条关键字时，窗口就会立即被关闭！"),
-        frmAbout::description(),
+        QtText::toQ(frmAbout::description()),
         QStringLiteral("版本：1.00"),
         QStringLiteral("确定"),
         QStringLiteral("你确定要退出吗？询问是否"),

@@ -3,10 +3,13 @@
 #include "app/frmMain.h"
 #include "platform/fake/FakeRegistry.h"
 #include "platform/fake/FakeWindowSystem.h"
+#include "platform/fake/RecordingShell.h"
 #include "platform/fake/ScriptedPrompts.h"
 #include "platform/linux/IconvCodec936.h"
 #include "platform/linux/PosixFileSystem.h"
+#include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/QtToolkit.h"
 
 #include <QApplication>
 #include <QFile>
@@ -23,12 +26,17 @@ int main(int argc, char** argv) {
     FakeWindowSystem windows;
     ScriptedPrompts prompts;
     FakeRegistry registry;
+    QtEventLoop loop;
+    QtToolkit toolkit(loop, prompts);
+    RecordingShell shell;
     frmMain window(MainWindowServices{.windows = windows,
                                       .prompts = prompts,
                                       .registry = registry,
                                       .app = app,
                                       .codec = codec,
-                                      .files = files});
+                                      .files = files,
+                                      .toolkit = toolkit,
+                                      .shell = shell});
     window.keyList().append(u"abc");
     window.show();
     prompts.answerMessage(Msg::Yes);

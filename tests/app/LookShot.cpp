@@ -18,12 +18,16 @@
 #include "platform/fake/FakeRegistry.h"
 #include "platform/fake/FakeWindowSystem.h"
 #include "platform/fake/MemorySettingsStore.h"
+#include "platform/fake/RecordingShell.h"
 #include "platform/fake/ScriptedPrompts.h"
 #include "platform/linux/IconvCodec936.h"
 #include "platform/linux/PosixFileSystem.h"
 #include "platform/qt/AppLook.h"
+#include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtPrompts.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/QtToolkit.h"
+#include "ui/Form.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -98,6 +102,10 @@ int main(int argc, char** argv) {
     store.SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor",
                       *PassTransform(codec).EncodePass(u"pw"));
     LoginContext login(store, scripted, codec, app);
+    QtEventLoop loop;
+    QtToolkit toolkit(loop, scripted);
+    RecordingShell shell;
+    std::unique_ptr<frmAbout> about;
     std::unique_ptr<QWidget> window;
     if (mode == QStringLiteral("main"))
         window = std::make_unique<frmMain>(MainWindowServices{.windows = windows,
@@ -105,9 +113,11 @@ int main(int argc, char** argv) {
                                                               .registry = registry,
                                                               .app = app,
                                                               .codec = codec,
-                                                              .files = files});
+                                                              .files = files,
+                                                              .toolkit = toolkit,
+                                                              .shell = shell});
     else if (mode == QStringLiteral("about"))
-        window = std::make_unique<frmAbout>();
+        about = std::make_unique<frmAbout>(toolkit, shell);
     else if (mode == QStringLiteral("login"))
         window = std::make_unique<frmPassword>(login);
     else if (mode == QStringLiteral("setpass"))
@@ -118,6 +128,9 @@ int main(int argc, char** argv) {
         return prompts.InputBox(QtText::fromQ(text), u"", u"").empty() ? 0 : 1;
     else
         return 2;
-    window->show();
+    if (about)
+        about->form().show();
+    else
+        window->show();
     return application.exec();
 }

@@ -2,11 +2,14 @@
 #include "about/frmAbout.h"
 #include "platform/fake/FakeRegistry.h"
 #include "platform/fake/FakeWindowSystem.h"
+#include "platform/fake/RecordingShell.h"
 #include "platform/fake/ScriptedPrompts.h"
 #include "platform/linux/IconvCodec936.h"
 #include "platform/linux/PosixFileSystem.h"
 #include "platform/qt/QtCodec936.h"
+#include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/QtToolkit.h"
 #include "platform/qt/Twips.h"
 #include "registry/AutoRun.h"
 #include "support/ChildProcess.h"
@@ -14,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -83,9 +87,10 @@ protected:
                                     .app = *m_app,
                                     .codec = m_codec,
                                     .files = m_files,
+                                    .toolkit = toolkit,
+                                    .shell = shell,
                                     .setPassword = [this] { ++passwordRequests; },
-                                    .endProcess = [this] { ++endRequests; },
-                                    .openUrl = [this](const QUrl& url) { opened << url; }};
+                                    .endProcess = [this] { ++endRequests; }};
         return std::make_unique<frmMain>(std::move(services));
     }
 
@@ -118,7 +123,9 @@ protected:
     FakeRegistry registry;
     int passwordRequests = 0;
     int endRequests = 0;
-    QList<QUrl> opened;
+    QtEventLoop loop;
+    QtToolkit toolkit{loop, prompts};
+    RecordingShell shell;
 
 private:
     const IconvCodec936 m_codec;
@@ -966,12 +973,14 @@ TEST_F(FrmMain, AboutBoxIsOneAtATimeModelessAndLoadsAfresh) {
     EXPECT_EQ(w->aboutBox(), first);
     int boxes = 0;
     for (QWidget* top : QApplication::topLevelWidgets())
-        boxes += qobject_cast<frmAbout*>(top) && top->isVisible();
+        boxes += top->objectName() == QStringLiteral("frmAbout") && top->isVisible();
     EXPECT_EQ(boxes, 1);
-    EXPECT_FALSE(first->isModal());
+    auto* box = qobject_cast<QDialog*>(&QtToolkit::widgetOf(first->form()));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isModal());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(first));
-    EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("lblTitle"))->text(),
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    EXPECT_EQ(box->findChild<QLabel*>(QStringLiteral("lblTitle"))->text(),
               QStringLiteral("墨枫哨兵"));
 
     // The main window still takes input while the box is open.
@@ -983,24 +992,25 @@ TEST_F(FrmMain, AboutBoxIsOneAtATimeModelessAndLoadsAfresh) {
     EXPECT_EQ(w->keyList().entries(), QStringList{QStringLiteral("hello")});
 
     // The mail link goes through the service the window was given.
-    QTest::mouseClick(first->findChild<QLabel*>(QStringLiteral("Label4")), Qt::LeftButton, {},
+    QTest::mouseClick(box->findChild<QLabel*>(QStringLiteral("Label4")), Qt::LeftButton, {},
                       QPoint(2, 2));
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened.first().toString(), QStringLiteral("mailto:") + frmAbout::mailAddress());
+    EXPECT_EQ(shell.opened(), std::vector<std::u16string>{u"mailto:" + frmAbout::mailAddress()});
 
     for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
-        first->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(first));
-        QTest::keyClick(first, key);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        box->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+        QTest::keyClick(box, key);
+        EXPECT_FALSE(box->isVisible());
         EXPECT_EQ(w->aboutBox(), nullptr);
         // Opened again: a new box, loaded again.
         QTest::mouseClick(button(*w, "cmdAbout"), Qt::LeftButton);
         first = w->aboutBox();
         ASSERT_NE(first, nullptr);
-        EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("lblTitle"))->text(),
+        box = qobject_cast<QDialog*>(&QtToolkit::widgetOf(first->form()));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->findChild<QLabel*>(QStringLiteral("lblTitle"))->text(),
                   QStringLiteral("墨枫哨兵"));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(first));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
     }
 }
 

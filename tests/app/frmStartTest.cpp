@@ -8,11 +8,14 @@
 #include "platform/fake/FakeRegistry.h"
 #include "platform/fake/FakeWindowSystem.h"
 #include "platform/fake/MemorySettingsStore.h"
+#include "platform/fake/RecordingShell.h"
 #include "platform/fake/ScriptedPrompts.h"
 #include "platform/linux/IconvCodec936.h"
 #include "platform/linux/PosixFileSystem.h"
 #include "platform/local/InstanceLock.h"
+#include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/QtToolkit.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
@@ -43,6 +46,8 @@ protected:
                                            .app = app,
                                            .codec = codec,
                                            .files = files,
+                                           .toolkit = toolkit,
+                                           .shell = shell,
                                            .endProcess = [this] { ++ends; }});
                 },
             .sendWakeUp = [this](const QString& address,
@@ -57,6 +62,9 @@ protected:
     MemorySettingsStore settings;
     ScriptedPrompts prompts;
     LoginContext login;
+    QtEventLoop loop;
+    QtToolkit toolkit{loop, prompts};
+    RecordingShell shell;
     InstanceLock instance;
     FakeWindowSystem windows;
     FakeRegistry registry;
