@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     QtShell shell;
     XdgRegistry registry;
     IniSettingsStore settings;
-    LoginContext login(settings, prompts, codec, app);
+    LoginContext login(settings, toolkit, codec, app);
 
     InstanceLock instance;
     ProcessEnd end;

@@ -3,26 +3,23 @@
 #include "password/LoginContext.h"
 #include "password/frmPassword.h"
 #include "password/frmSetPass.h"
-
-#include <memory>
+#include "ui/Form.h"
 
 CLogin::CLogin(LoginContext& context) : m_context(context) {}
 
 bool CLogin::Pass() {
-    if (QWidget* open = m_context.openLogin()) {
-        open->raise();
-        open->activateWindow();
+    if (Form* open = m_context.openLogin()) {
+        open->show();
         return false;
     }
-    const auto dialog = std::make_unique<frmPassword>(m_context);
-    m_context.setOpenLogin(dialog.get());
-    dialog->exec();
-    const bool granted = dialog->Pass;
+    frmPassword dialog(m_context);
+    m_context.setOpenLogin(&dialog.form());
+    dialog.form().showModal();
     m_context.setOpenLogin(nullptr);
-    return granted;
+    return dialog.Pass;
 }
 
 void CLogin::SetPassword() {
     frmSetPass dialog(m_context);
-    dialog.exec();
+    dialog.form().showModal();
 }

@@ -1,19 +1,15 @@
 #include "password/LoginContext.h"
 
-#include <QWidget>
+#include "ui/Toolkit.h"
 
-LoginContext::LoginContext(SettingsStore& settings, Prompts& prompts, const Codec936& codec,
+LoginContext::LoginContext(SettingsStore& settings, Toolkit& toolkit, const Codec936& codec,
                            AppInfo app)
-    : m_settings(settings), m_prompts(prompts), m_codec(codec), m_app(std::move(app)) {}
+    : m_settings(settings), m_toolkit(toolkit), m_codec(codec), m_app(std::move(app)) {}
+
+Prompts& LoginContext::prompts() const {
+    return m_toolkit.prompts();
+}
 
 PasswordSettings LoginContext::passwordSettings() const {
     return PasswordSettings(m_settings, m_app.exeDir());
-}
-
-QWidget* LoginContext::openLogin() const {
-    return m_openLogin.data();
-}
-
-void LoginContext::setOpenLogin(QWidget* dialog) {
-    m_openLogin = dialog;
 }

@@ -3,12 +3,11 @@
 #include "common/AppInfo.h"
 #include "password/PasswordSettings.h"
 
-#include <QPointer>
-
 class Codec936;
+class Form;
 class Prompts;
-class QWidget;
 class SettingsStore;
+class Toolkit;
 
 // What the login gate and its dialogs need. The start-up code makes one and keeps it as
 // long as the program runs; every CLogin is made on it where it is needed:
@@ -21,23 +20,24 @@ class SettingsStore;
 // front instead of opening another, and counts as refused.
 class LoginContext {
 public:
-    LoginContext(SettingsStore& settings, Prompts& prompts, const Codec936& codec, AppInfo app);
+    LoginContext(SettingsStore& settings, Toolkit& toolkit, const Codec936& codec, AppInfo app);
 
     SettingsStore& settings() const { return m_settings; }
-    Prompts& prompts() const { return m_prompts; }
+    Toolkit& toolkit() const { return m_toolkit; }
+    Prompts& prompts() const;
     // Code page 936, in which the password is stored.
     const Codec936& codec() const { return m_codec; }
     const AppInfo& app() const { return m_app; }
     PasswordSettings passwordSettings() const;
 
     // The login dialog showing now, or null.
-    QWidget* openLogin() const;
-    void setOpenLogin(QWidget* dialog);
+    Form* openLogin() const { return m_openLogin; }
+    void setOpenLogin(Form* dialog) { m_openLogin = dialog; }
 
 private:
     SettingsStore& m_settings;
-    Prompts& m_prompts;
+    Toolkit& m_toolkit;
     const Codec936& m_codec;
     AppInfo m_app;
-    QPointer<QWidget> m_openLogin;
+    Form* m_openLogin = nullptr;
 };

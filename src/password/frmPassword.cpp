@@ -4,95 +4,107 @@
 #include "password/LoginContext.h"
 #include "password/PassTransform.h"
 #include "platform/Prompts.h"
-#include "platform/qt/AppLook.h"
-#include "platform/qt/DialogLook.h"
-#include "platform/qt/PasswordEdit.h"
-#include "platform/qt/QtText.h"
-#include "platform/qt/Twips.h"
+#include "ui/CommandButton.h"
+#include "ui/Form.h"
+#include "ui/TextBox.h"
+#include "ui/Toolkit.h"
 
-#include <QEvent>
-#include <QLabel>
-#include <QPushButton>
-
-frmPassword::frmPassword(LoginContext& context) : m_context(context) {
-    setObjectName(QStringLiteral("frmPassword"));
-    setWindowTitle(QStringLiteral("登录"));
-    DialogLook::fixDialog(*this, 3135, 1305);
-    setWindowIcon(DialogLook::noIcon());
-
-    auto* label = new QLabel(QStringLiteral("密码："), this);
-    AppLook::placeLabel(*label, Twips::rect(180, 270, 645, 240));
-
-    Mima_Text = new PasswordEdit(this);
-    Mima_Text->setObjectName(QStringLiteral("Mima_Text"));
-    Mima_Text->setGeometry(Twips::rect(855, 225, 1905, 285));
-
-    Ok_cmd = new QPushButton(QStringLiteral("确定"), this);
-    Ok_cmd->setObjectName(QStringLiteral("Ok_cmd"));
-    Ok_cmd->setGeometry(Twips::rect(135, 765, 825, 330));
-    Ok_cmd->setDefault(true);
-
-    cmdTip = new QPushButton(QStringLiteral("提示"), this);
-    cmdTip->setObjectName(QStringLiteral("cmdTip"));
-    cmdTip->setGeometry(Twips::rect(1125, 765, 825, 330));
-
-    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(Twips::rect(2160, 765, 825, 330));
-
-    // The password box first, then OK, Cancel and the hint button.
-    setTabOrder(Mima_Text, Ok_cmd);
-    setTabOrder(Ok_cmd, cmdCancel);
-    setTabOrder(cmdCancel, cmdTip);
-    Mima_Text->setFocus();
-
-    connect(Ok_cmd, &QPushButton::clicked, this, &frmPassword::Ok_cmd_Click);
-    connect(cmdTip, &QPushButton::clicked, this, &frmPassword::cmdTip_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmPassword::cmdCancel_Click);
+frmPassword::frmPassword(LoginContext& context)
+    : m_context(context), m_form(context.toolkit().createForm(layout())) {
+    m_form->onActivate([this] { Form_Activate(); });
+    m_form->onCloseRequest([this](bool& cancel) { Form_QueryUnload(cancel); });
+    m_form->button("Ok_cmd").onClick([this] { Ok_cmd_Click(); });
+    m_form->button("cmdTip").onClick([this] { cmdTip_Click(); });
+    m_form->button("cmdCancel").onClick([this] { cmdCancel_Click(); });
 }
 
-bool frmPassword::event(QEvent* event) {
-    const bool handled = QDialog::event(event);
-    if (event->type() == QEvent::WindowActivate)
-        Form_Activate();
-    return handled;
-}
+frmPassword::~frmPassword() = default;
 
-void frmPassword::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // Also handle activation once the modal loop runs, so that a window manager that does
-    // not activate the dialog cannot keep it waiting when no password is set. Hiding from
-    // inside show() would leave the modal loop without a way to end.
-    QMetaObject::invokeMethod(this, &frmPassword::Form_Activate, Qt::QueuedConnection);
+FormSpec frmPassword::layout() {
+    using K = ControlKind;
+    FormSpec form{.name = "frmPassword",
+                  .caption = u"登录",
+                  .width = 3135,
+                  .height = 1305,
+                  .icon = FormSpec::Icon::None};
+    form.controls = {
+        {.kind = K::Label,
+         .caption = u"密码：",
+         .left = 180,
+         .top = 270,
+         .width = 645,
+         .height = 240,
+         .tabIndex = 1,
+         .align = ControlSpec::Align::MiddleLeft},
+        {.kind = K::TextBox,
+         .name = "Mima_Text",
+         .left = 855,
+         .top = 225,
+         .width = 1905,
+         .height = 285,
+         .tabIndex = 0,
+         .password = true},
+        {.kind = K::CommandButton,
+         .name = "Ok_cmd",
+         .caption = u"确定",
+         .left = 135,
+         .top = 765,
+         .width = 825,
+         .height = 330,
+         .tabIndex = 2,
+         .isDefault = true},
+        {.kind = K::CommandButton,
+         .name = "cmdTip",
+         .caption = u"提示",
+         .left = 1125,
+         .top = 765,
+         .width = 825,
+         .height = 330,
+         .tabIndex = 4},
+        {.kind = K::CommandButton,
+         .name = "cmdCancel",
+         .caption = u"取消",
+         .left = 2160,
+         .top = 765,
+         .width = 825,
+         .height = 330,
+         .tabIndex = 3},
+    };
+    return form;
 }
 
 void frmPassword::Form_Activate() {
-    if (!isVisible())
+    if (!m_form->visible())
         return;
-    setWindowIcon(DialogLook::noIcon());
+    m_form->clearIcon();
     Pass = false;
     const PasswordSettings settings = m_context.passwordSettings();
     if (settings.hint().empty())
-        cmdTip->setEnabled(false);
+        m_form->button("cmdTip").setEnabled(false);
     if (settings.storedForm().empty())
         grant();
 }
 
+void frmPassword::Form_QueryUnload(bool& /*cancel*/) {
+    Pass = false;
+}
+
 void frmPassword::grant() {
     Pass = true;
-    accept();
+    m_form->hide();
 }
 
 void frmPassword::Ok_cmd_Click() {
+    TextBox& box = m_form->textBox("Mima_Text");
     const std::u16string stored = m_context.passwordSettings().storedForm();
     // A typed text outside the transform's domain never matches.
-    if (PassTransform(m_context.codec()).CheckPass(QtText::fromQ(Mima_Text->text()), stored)) {
+    if (PassTransform(m_context.codec()).CheckPass(box.text(), stored)) {
         grant();
         return;
     }
     m_context.prompts().MsgBox(u"密码错误", Msg::OkOnly, AppInfo::title());
-    Mima_Text->clear();
-    Mima_Text->setFocus(); // ready for the next attempt, also after a click on OK
+    box.setText({});
+    box.setFocus(); // ready for the next attempt, also after a click on OK
 }
 
 void frmPassword::cmdTip_Click() {
@@ -100,10 +112,6 @@ void frmPassword::cmdTip_Click() {
 }
 
 void frmPassword::cmdCancel_Click() {
-    reject();
-}
-
-void frmPassword::reject() {
     Pass = false;
-    QDialog::reject();
+    m_form->hide();
 }

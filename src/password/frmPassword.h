@@ -1,40 +1,35 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/FormSpec.h"
 
+#include <memory>
+
+class Form;
 class LoginContext;
-class PasswordEdit;
-class QPushButton;
 
 // The login dialog "登录": asks for the password before the main window is shown. CLogin
 // shows it modally and reads Pass once it has closed. When no password is set it grants
 // access by itself as soon as it is shown or activated, so the user is asked nothing.
-class frmPassword : public QDialog {
-    Q_OBJECT
+class frmPassword {
 public:
     explicit frmPassword(LoginContext& context);
+    ~frmPassword();
+
+    static FormSpec layout();
+    Form& form() const { return *m_form; }
 
     // The outcome: false until access is granted.
     bool Pass = false;
 
-public slots:
-    // Cancel, Esc and the close box all end here: outcome false.
-    void reject() override;
-
-protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     void Form_Activate();
+    // Cancel, Escape and the close box all end here: outcome false.
+    void Form_QueryUnload(bool& cancel);
     void Ok_cmd_Click();
     void cmdTip_Click();
     void cmdCancel_Click();
     void grant();
 
     LoginContext& m_context;
-    PasswordEdit* Mima_Text;
-    QPushButton* Ok_cmd;
-    QPushButton* cmdTip;
-    QPushButton* cmdCancel;
+    std::unique_ptr<Form> m_form;
 };

@@ -101,11 +101,14 @@ int main(int argc, char** argv) {
     // With a password set the login dialog waits for it instead of granting at once.
     store.SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor",
                       *PassTransform(codec).EncodePass(u"pw"));
-    LoginContext login(store, scripted, codec, app);
     QtEventLoop loop;
     QtToolkit toolkit(loop, scripted);
+    LoginContext login(store, toolkit, codec, app);
     RecordingShell shell;
+    // The form shown, and the window that shows it when it is not one of the toolkit's.
     std::unique_ptr<frmAbout> about;
+    std::unique_ptr<frmPassword> loginForm;
+    std::unique_ptr<frmSetPass> setPassForm;
     std::unique_ptr<QWidget> window;
     if (mode == QStringLiteral("main"))
         window = std::make_unique<frmMain>(MainWindowServices{.windows = windows,
@@ -119,9 +122,9 @@ int main(int argc, char** argv) {
     else if (mode == QStringLiteral("about"))
         about = std::make_unique<frmAbout>(toolkit, shell);
     else if (mode == QStringLiteral("login"))
-        window = std::make_unique<frmPassword>(login);
+        loginForm = std::make_unique<frmPassword>(login);
     else if (mode == QStringLiteral("setpass"))
-        window = std::make_unique<frmSetPass>(login);
+        setPassForm = std::make_unique<frmSetPass>(login);
     else if (mode == QStringLiteral("msgbox"))
         return prompts.MsgBox(QtText::fromQ(text), Msg::Critical, u"");
     else if (mode == QStringLiteral("input"))
@@ -130,6 +133,10 @@ int main(int argc, char** argv) {
         return 2;
     if (about)
         about->form().show();
+    else if (loginForm)
+        loginForm->form().show();
+    else if (setPassForm)
+        setPassForm->form().show();
     else
         window->show();
     return application.exec();

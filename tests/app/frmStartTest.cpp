@@ -29,7 +29,7 @@ namespace {
 class FrmStart : public ::testing::Test {
 protected:
     FrmStart()
-        : app(QtText::fromQ(env.work()), u"sentinel"), login(settings, prompts, codec, app) {}
+        : app(QtText::fromQ(env.work()), u"sentinel"), login(settings, toolkit, codec, app) {}
 
     std::unique_ptr<frmStart> make() {
         return std::make_unique<frmStart>(StartServices{
@@ -61,10 +61,10 @@ protected:
     AppInfo app;
     MemorySettingsStore settings;
     ScriptedPrompts prompts;
-    LoginContext login;
     QtEventLoop loop;
     QtToolkit toolkit{loop, prompts};
     RecordingShell shell;
+    LoginContext login;
     InstanceLock instance;
     FakeWindowSystem windows;
     FakeRegistry registry;

@@ -9,7 +9,9 @@
 #include "platform/fake/MemorySettingsStore.h"
 #include "platform/fake/ScriptedPrompts.h"
 #include "platform/linux/IconvCodec936.h"
+#include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/QtToolkit.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -25,7 +27,9 @@ int main(int argc, char** argv) {
     const IconvCodec936 codec;
     MemorySettingsStore store;
     ScriptedPrompts prompts;
-    LoginContext context(store, prompts, codec, AppInfo(u"/opt/sentinel", u"sentinel"));
+    QtEventLoop contextLoop;
+    QtToolkit contextToolkit(contextLoop, prompts);
+    LoginContext context(store, contextToolkit, codec, AppInfo(u"/opt/sentinel", u"sentinel"));
     if (mode != QStringLiteral("setpass-first"))
         store.SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor",
                           *PassTransform(codec).EncodePass(u"pw"));

@@ -7,7 +7,9 @@
 #include "platform/fake/MemorySettingsStore.h"
 #include "platform/fake/ScriptedPrompts.h"
 #include "platform/linux/IconvCodec936.h"
+#include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/QtToolkit.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,6 +18,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -52,7 +56,9 @@ protected:
     const IconvCodec936 codec;
     MemorySettingsStore store;
     ScriptedPrompts prompts;
-    LoginContext context{store, prompts, codec, AppInfo(QtText::fromQ(kExeDir), u"sentinel")};
+    QtEventLoop loop;
+    QtToolkit toolkit{loop, prompts};
+    LoginContext context{store, toolkit, codec, AppInfo(QtText::fromQ(kExeDir), u"sentinel")};
 
     // Settings as an earlier run left them; the spelling of section and key differs on
     // purpose from the reads.
@@ -178,7 +184,9 @@ TEST_F(LoginTest, LoginTable) {
         SCOPED_TRACE(c.name);
         MemorySettingsStore fresh;
         ScriptedPrompts freshPrompts;
-        LoginContext ctx(fresh, freshPrompts, codec, AppInfo(QtText::fromQ(kExeDir), u"sentinel"));
+        QtEventLoop ctxLoop;
+        QtToolkit ctxToolkit(ctxLoop, freshPrompts);
+        LoginContext ctx(fresh, ctxToolkit, codec, AppInfo(QtText::fromQ(kExeDir), u"sentinel"));
         if (!c.password.isEmpty())
             fresh.SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor",
                               *PassTransform(codec).EncodePass(QtText::fromQ(c.password)));
@@ -252,7 +260,7 @@ TEST_F(LoginTest, WindowLayout) {
         EXPECT_EQ(QApplication::focusWidget(), box) << "focus starts in the password box";
         ModalDriver::typeText(box, "abc");
         EXPECT_EQ(box->displayText(), QStringLiteral("***"));
-        EXPECT_EQ(box->maxLength(), 32767) << "no limit of our own";
+        EXPECT_EQ(box->maxLength(), std::numeric_limits<int>::max()) << "no limit";
         // Tab order: the box, OK, Cancel, the hint button.
         EXPECT_EQ(box->nextInFocusChain(), ok);
         EXPECT_EQ(ok->nextInFocusChain(), cancel);

@@ -8,7 +8,10 @@
 #include "platform/fake/MemorySettingsStore.h"
 #include "platform/fake/ScriptedPrompts.h"
 #include "platform/linux/IconvCodec936.h"
+#include "platform/qt/QtColours.h"
+#include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/QtToolkit.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -211,7 +214,10 @@ TEST(SetPassDialog, SetPassTable) {
         const IconvCodec936 codec;
         MemorySettingsStore store;
         ScriptedPrompts prompts;
-        LoginContext context(store, prompts, codec, AppInfo(QtText::fromQ(kExeDir), u"sentinel"));
+        QtEventLoop contextLoop;
+        QtToolkit contextToolkit(contextLoop, prompts);
+        LoginContext context(store, contextToolkit, codec,
+                             AppInfo(QtText::fromQ(kExeDir), u"sentinel"));
         if (!c.password.isEmpty())
             store.SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor",
                               QtText::fromQ(encoded(c.password)));
@@ -306,7 +312,10 @@ TEST(SetPassDialog, WritesTheStoredFormThenTheHint) {
     } store;
     const IconvCodec936 codec;
     ScriptedPrompts prompts;
-    LoginContext context(store, prompts, codec, AppInfo(QtText::fromQ(kExeDir), u"sentinel"));
+    QtEventLoop contextLoop;
+    QtToolkit contextToolkit(contextLoop, prompts);
+    LoginContext context(store, contextToolkit, codec,
+                         AppInfo(QtText::fromQ(kExeDir), u"sentinel"));
     ModalDriver driver(QStringLiteral("frmSetPass"), [&](QDialog& dialog) {
         perform(dialog, {"", "abc", "abc", QString::fromUtf8("提示文字")});
     });
@@ -334,7 +343,10 @@ TEST(SetPassDialog, WindowLayout) {
         const IconvCodec936 codec;
         MemorySettingsStore store;
         ScriptedPrompts prompts;
-        LoginContext context(store, prompts, codec, AppInfo(QtText::fromQ(kExeDir), u"sentinel"));
+        QtEventLoop contextLoop;
+        QtToolkit contextToolkit(contextLoop, prompts);
+        LoginContext context(store, contextToolkit, codec,
+                             AppInfo(QtText::fromQ(kExeDir), u"sentinel"));
         if (c.passwordSet)
             store.SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor", u"7645A6");
         store.SaveSetting(QtText::fromQ(kExeDir), u"lgpw", u"Tip", u"an old hint");
@@ -386,7 +398,7 @@ TEST(SetPassDialog, WindowLayout) {
                 EXPECT_EQ(base, defaultBase);
                 EXPECT_EQ(QApplication::focusWidget(), oldPass);
             } else {
-                EXPECT_EQ(base, frmSetPass::inactiveTitleBarColour());
+                EXPECT_EQ(base, QtColours::resolve(Colour::system(Colour::kInactiveTitleBar)));
                 EXPECT_NE(base, defaultBase);
                 EXPECT_EQ(QApplication::focusWidget(), newPass) << "the first enabled box";
             }

@@ -93,7 +93,8 @@ void QtForm::addControl(const ControlSpec& spec) {
     widget->setObjectName(QString::fromStdString(spec.name));
     if (!spec.visible)
         widget->hide();
-    if (spec.tabIndex >= 0)
+    // A label's place in the tab order passes the focus on; Qt's labels take none.
+    if (spec.tabIndex >= 0 && spec.kind != ControlKind::Label)
         m_tabOrder.emplace_back(spec.tabIndex, widget);
     if (!spec.name.empty())
         m_controls.emplace(spec.name, std::move(control));
