@@ -1,6 +1,6 @@
 // The main window's keyword list at its largest: merging a list file of 32,767 keywords
-// into Key_List, and a patrol pass that reads the list box through the adapter.
-#include "app/KeyListAdapter.h"
+// into Key_List (the Qt toolkit's list box), and a patrol pass that reads the list box.
+#include "keywords/ListBoxKeywords.h"
 #include "keywords/ListFile.h"
 #include "keywords/PlainKeywordList.h"
 #include "patrol/PatrolPass.h"
@@ -9,10 +9,11 @@
 #include "platform/fake/ScriptedPrompts.h"
 #include "platform/linux/IconvCodec936.h"
 #include "platform/linux/PosixFileSystem.h"
+#include "platform/qt/QtListBox.h"
 #include "platform/qt/QtText.h"
 
 #include <QApplication>
-#include <QListWidget>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -34,8 +35,9 @@ void BM_ImportIntoKeyList(benchmark::State& state) {
     ListFile file(prompts, files, codec);
     const std::string bytes = file.ListBytes(PlainKeywordList(QtText::fromQ(keywords(n))));
     for (auto _ : state) {
-        QListWidget box;
-        KeyListAdapter list(box);
+        QWidget window;
+        QtListBox box(window, QRect(0, 0, 329, 352));
+        ListBoxKeywords list(box);
         MemorySource source(bytes);
         file.InputListFrom(source, list);
         benchmark::DoNotOptimize(list.count());
@@ -52,8 +54,9 @@ public:
 
 void BM_PatrolPassOverKeyList(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    QListWidget box;
-    KeyListAdapter list(box);
+    QWidget window;
+    QtListBox box(window, QRect(0, 0, 329, 352));
+    ListBoxKeywords list(box);
     for (const QString& k : keywords(n))
         list.append(QtText::fromQ(k));
     FakeWindowSystem windows;

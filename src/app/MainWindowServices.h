@@ -9,6 +9,7 @@
 #include "platform/WindowSystem.h"
 #include "ui/Toolkit.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 
@@ -26,6 +27,8 @@ struct MainWindowServices {
     // The windows, their event loop and the About box's mail link.
     Toolkit& toolkit;
     Shell& shell;
+    // The program's own process, whose windows the patrol spares.
+    std::uint32_t processId;
     // The "密码设置" button; nothing happens while it is empty.
     std::function<void()> setPassword = {};
     // Ends the whole process at once, running no further handling of any window.

@@ -2,116 +2,76 @@
 
 #include "about/frmAbout.h"
 #include "app/SilentPrompts.h"
+#include "common/Text.h"
 #include "keywords/FileDialogs.h"
-#include "platform/qt/AppLook.h"
-#include "platform/qt/QtText.h"
-#include "platform/qt/Twips.h"
 #include "registry/AutoRun.h"
+#include "ui/CheckBox.h"
+#include "ui/CommandButton.h"
+#include "ui/EventLoop.h"
 #include "ui/Form.h"
-
-#include <QCheckBox>
-#include <QCloseEvent>
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QItemSelectionModel>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
-#include <QTimer>
-
-#include <limits>
+#include "ui/Label.h"
+#include "ui/ListBox.h"
+#include "ui/TextBox.h"
+#include "ui/Timer.h"
 
 namespace {
 
 constexpr int kPatrolIntervalMs = 500;
 
 // Blanks at both ends, and only blanks: a tab or another space character stays.
-QString trimBlanks(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start] == QLatin1Char(' '))
-        ++start;
-    while (end > start && text[end - 1] == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
+std::u16string trimBlanks(const std::u16string& text) {
+    const size_t start = text.find_first_not_of(u' ');
+    if (start == std::u16string::npos)
+        return {};
+    return text.substr(start, text.find_last_not_of(u' ') - start + 1);
 }
 
 // Short enough to ask about: at most 4 bytes in UTF-8, so one character or up to four Latin
 // letters. Most Chinese keywords are two characters; asking about each of them would teach
 // the user to answer Yes without reading.
-bool isShortKeyword(const QString& trimmed) {
-    return trimmed.toUtf8().size() <= 4;
+bool isShortKeyword(const std::u16string& trimmed) {
+    return Text::toUtf8(trimmed).size() <= 4;
+}
+
+// "U+" and the character's code point, in at least four upper-case hexadecimal digits.
+std::u16string codeOf(const std::u16string& character) {
+    char32_t code = character.empty() ? 0 : character[0];
+    if (character.size() > 1 && Text::isHighSurrogate(character[0]) &&
+        Text::isLowSurrogate(character[1]))
+        code = 0x10000 + ((code - 0xD800) << 10) + (character[1] - 0xDC00);
+    std::u16string digits;
+    for (; code != 0 || digits.size() < 4; code >>= 4)
+        digits.insert(digits.begin(), u"0123456789ABCDEF"[code & 0xF]);
+    return u"U+" + digits;
 }
 
 // The message that names the characters of a keyword that the list file cannot keep, each
 // with its code, since some of them (a no-break space) cannot be told apart by eye.
-QString unstorableMessage(const std::vector<std::u16string>& characters) {
-    QStringList named;
+std::u16string unstorableMessage(const std::vector<std::u16string>& characters) {
+    std::u16string named;
     for (const std::u16string& character : characters) {
-        const QString c = QtText::toQ(character);
-        const QString code =
-            QString::number(c.toUcs4().value(0), 16).toUpper().rightJustified(4, QLatin1Char('0'));
-        named.append(QStringLiteral("“%1”(U+%2)").arg(c, code));
+        if (!named.empty())
+            named += u"、";
+        named += u"“" + character + u"”(" + codeOf(character) + u")";
     }
-    return QStringLiteral("关键字中有无法保存的字符：") + named.join(QStringLiteral("、")) +
-           QStringLiteral("\n请删除这些字符后再试。");
+    return u"关键字中有无法保存的字符：" + named + u"\n请删除这些字符后再试。";
 }
 
 std::u16string listFilter() {
     return FileDialogs::MakeFilter({{u"列表文件(*.lst)", u"*.lst"}, {u"所有文件", u"*.*"}});
 }
 
-bool sameFile(const QString& a, const QString& b) {
-    const QFileInfo fa(a);
-    const QFileInfo fb(b);
-    if (fa.absoluteFilePath() == fb.absoluteFilePath())
-        return true;
-    const QString ca = fa.canonicalFilePath();
-    return !ca.isEmpty() && ca == fb.canonicalFilePath();
-}
-
 } // namespace
 
-frmMain::frmMain(MainWindowServices services, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint),
-      m_services(std::move(services)),
+frmMain::frmMain(MainWindowServices services)
+    : m_services(std::move(services)),
       m_listFile(m_services.prompts, m_services.files, m_services.codec),
-      m_search(m_services.windows, m_services.codec) {
-    setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QtText::toQ(AppInfo::mainCaption()));
-    setWindowIcon(AppLook::icon());
-    setFont(AppLook::font());
-    setFixedSize(Twips::size(6795, 6810));
-    buildControls();
-    AppLook::centre(*this);
-
-    m_keyList = std::make_unique<KeyListAdapter>(*Key_List);
+      m_search(m_services.windows, m_services.codec),
+      m_form(m_services.toolkit.createForm(layout())),
+      m_keyList(std::make_unique<ListBoxKeywords>(m_form->listBox("Key_List"))) {
     m_pass = std::make_unique<PatrolPass>(m_search, *m_keyList, static_cast<PatrolHost&>(*this));
-
-    // The timer runs from the moment the window is loaded, so a message shown while the
-    // list loads already has the patrol behind it.
-    KillWindows = new QTimer(this);
-    KillWindows->setObjectName(QStringLiteral("KillWindows"));
-    KillWindows->setInterval(kPatrolIntervalMs);
-    KillWindows->setTimerType(Qt::PreciseTimer);
-    connect(KillWindows, &QTimer::timeout, this, &frmMain::KillWindows_Timer);
-    KillWindows->start();
-    // Between ticks, a window that appears or changes its title is checked as soon as the
-    // platform reports it, that window alone; a change the platform cannot pin to a window
-    // gets a whole pass. The timer still asks the windows that stay every 500 ms.
-    m_extraPasses =
-        std::make_unique<PatrolScheduler>(m_services.toolkit.loop(), [this] { m_pass->run(); });
-    m_checks = std::make_unique<WindowChecks>(
-        m_services.toolkit.loop(),
-        [this](const std::vector<WindowHandle>& windows) { m_pass->check(windows); },
-        [this] { m_extraPasses->changed(); });
-    m_services.windows.setChangeListener(
-        [this](WindowHandle window) { m_checks->changed(window); });
-
+    connectHandlers();
+    startPatrol();
     Form_Load();
 }
 
@@ -120,113 +80,127 @@ frmMain::~frmMain() {
     m_services.windows.setChangeListener({});
 }
 
-frmAbout* frmMain::aboutBox() const {
-    return m_about && m_about->form().visible() ? m_about.get() : nullptr;
+FormSpec frmMain::layout() {
+    using K = ControlKind;
+    const auto button = [](const char* name, std::u16string caption, int left, int top, int width,
+                           int height, int tab) {
+        return ControlSpec{.kind = K::CommandButton,
+                           .name = name,
+                           .caption = std::move(caption),
+                           .left = left,
+                           .top = top,
+                           .width = width,
+                           .height = height,
+                           .tabIndex = tab};
+    };
+    FormSpec form{.name = "frmMain",
+                  .caption = AppInfo::mainCaption(),
+                  .width = 6795,
+                  .height = 6810,
+                  .minButton = true,
+                  .icon = FormSpec::Icon::Program};
+    ControlSpec addKey = button("AddKey_Cmd", u"添加关键字", 5265, 540, 1215, 510, 1);
+    addKey.isDefault = true;
+    ControlSpec command1 = button("Command1", u"Command1", 5355, 0, 915, 465, 4);
+    ControlSpec command2 = button("Command2", u"Command2", 4200, 0, 975, 375, 14);
+    // The diagnostic buttons stay part of the window but are never shown.
+    command1.visible = command2.visible = false;
+    form.controls = {
+        {.kind = K::ListBox,
+         .name = "Key_List",
+         .left = 90,
+         .top = 990,
+         .width = 4935,
+         .height = 5280,
+         .tabIndex = 0},
+        addKey,
+        {.kind = K::TextBox,
+         .name = "Key_Text",
+         .left = 90,
+         .top = 585,
+         .width = 4935,
+         .height = 270,
+         .tabIndex = 2},
+        {.kind = K::Label,
+         .name = "lblKeyword",
+         .caption = u"关键字(区分大小写)：",
+         .left = 120,
+         .top = 360,
+         .width = 1800,
+         .height = 180,
+         .tabIndex = 3},
+        command1,
+        button("Update_cmd", u"修改关键字", 5265, 1170, 1215, 465, 5),
+        button("SetMima_cmd", u"密码设置", 5280, 4080, 1230, 420, 6),
+        button("cmdOutList", u"导出列表", 5265, 2295, 1230, 420, 7),
+        button("cmdInputList", u"导入列表", 5265, 1755, 1230, 420, 8),
+        button("cmdHide", u"隐藏", 5265, 4680, 1230, 420, 9),
+        button("cmdAbout", u"关于", 5265, 5280, 1230, 420, 10),
+        button("cmdDelList", u"清除列表", 5280, 3480, 1215, 420, 11),
+        button("cmdDelOne", u"清除选定项", 5280, 2880, 1215, 420, 12),
+        {.kind = K::CheckBox,
+         .name = "cekAutoRun",
+         .caption = u"开机自动运行",
+         .left = 5280,
+         .top = 5880,
+         .width = 1455,
+         .height = 255,
+         .tabIndex = 13},
+        command2,
+        {.kind = K::Label,
+         .name = "lblNotice",
+         .caption = u"说明：当软件窗口标题包含关键字列表中的任意一条关键字时，窗口就会立即被关闭！",
+         .left = 120,
+         .top = 6360,
+         .width = 6255,
+         .height = 375,
+         .tabIndex = 15,
+         .wordWrap = true,
+         .foreColour = Colour::rgb(255, 0, 0)},
+    };
+    return form;
 }
 
-void frmMain::buildControls() {
-    auto button = [this](const char* name, const QString& caption, const QRect& place) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(place);
-        // A button that has the focus is the one Enter presses, as on the platform's forms.
-        b->setAutoDefault(true);
-        return b;
+void frmMain::connectHandlers() {
+    Form& f = *m_form;
+    const std::pair<const char*, void (frmMain::*)()> clicks[] = {
+        {"AddKey_Cmd", &frmMain::AddKey_Cmd_Click},     {"Update_cmd", &frmMain::Update_cmd_Click},
+        {"cmdDelOne", &frmMain::cmdDelOne_Click},       {"cmdDelList", &frmMain::cmdDelList_Click},
+        {"cmdInputList", &frmMain::cmdInputList_Click}, {"cmdOutList", &frmMain::cmdOutList_Click},
+        {"cmdHide", &frmMain::cmdHide_Click},           {"cmdAbout", &frmMain::cmdAbout_Click},
+        {"SetMima_cmd", &frmMain::SetMima_cmd_Click},   {"Command1", &frmMain::Command1_Click},
+        {"Command2", &frmMain::Command2_Click},
     };
-    auto label = [this](const char* name, const QString& text, const QRect& place, bool wrap) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        l->setWordWrap(wrap);
-        AppLook::placeLabel(*l, place);
-        return l;
-    };
+    for (const auto& [name, handler] : clicks)
+        f.button(name).onClick([this, handler = handler] { (this->*handler)(); });
+    // Only a change made by the user writes the registry.
+    f.checkBox("cekAutoRun").onClick([this] { cekAutoRun_Click(); });
+    f.textBox("Key_Text").onGotFocus([this] { Key_Text_GotFocus(); });
+    f.listBox("Key_List").onClick([this] { Key_List_Click(); });
+    f.onCloseRequest([this](bool& cancel) { Form_QueryUnload(cancel); });
+}
 
-    Key_List = new QListWidget(this);
-    Key_List->setObjectName(QStringLiteral("Key_List"));
-    AppLook::placeFramed(*Key_List, Twips::rect(90, 990, 4935, 5280));
-    Key_List->setSelectionMode(QAbstractItemView::SingleSelection);
-    Key_List->setSortingEnabled(false);
-    Key_List->setUniformItemSizes(true);
-    Key_List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+void frmMain::startPatrol() {
+    // The timer runs from the moment the window is loaded, so a message shown while the
+    // list loads already has the patrol behind it.
+    EventLoop& loop = m_services.toolkit.loop();
+    KillWindows = loop.createTimer();
+    KillWindows->setInterval(kPatrolIntervalMs);
+    KillWindows->setHandler([this] { KillWindows_Timer(); });
+    KillWindows->start();
+    // Between ticks, a window that appears or changes its title is checked as soon as the
+    // platform reports it, that window alone; a change the platform cannot pin to a window
+    // gets a whole pass. The timer still asks the windows that stay every 500 ms.
+    m_extraPasses = std::make_unique<PatrolScheduler>(loop, [this] { m_pass->run(); });
+    m_checks = std::make_unique<WindowChecks>(
+        loop, [this](const std::vector<WindowHandle>& windows) { m_pass->check(windows); },
+        [this] { m_extraPasses->changed(); });
+    m_services.windows.setChangeListener(
+        [this](WindowHandle window) { m_checks->changed(window); });
+}
 
-    AddKey_Cmd =
-        button("AddKey_Cmd", QStringLiteral("添加关键字"), Twips::rect(5265, 540, 1215, 510));
-
-    Key_Text = new QLineEdit(this);
-    Key_Text->setObjectName(QStringLiteral("Key_Text"));
-    Key_Text->setGeometry(Twips::rect(90, 585, 4935, 270));
-    Key_Text->setMaxLength(std::numeric_limits<int>::max());
-
-    lblKeyword = label("lblKeyword", QStringLiteral("关键字(区分大小写)："),
-                       Twips::rect(120, 360, 1800, 180), false);
-
-    Command1 = button("Command1", QStringLiteral("Command1"), Twips::rect(5355, 0, 915, 465));
-    Update_cmd =
-        button("Update_cmd", QStringLiteral("修改关键字"), Twips::rect(5265, 1170, 1215, 465));
-    SetMima_cmd =
-        button("SetMima_cmd", QStringLiteral("密码设置"), Twips::rect(5280, 4080, 1230, 420));
-    cmdOutList =
-        button("cmdOutList", QStringLiteral("导出列表"), Twips::rect(5265, 2295, 1230, 420));
-    cmdInputList =
-        button("cmdInputList", QStringLiteral("导入列表"), Twips::rect(5265, 1755, 1230, 420));
-    cmdHide = button("cmdHide", QStringLiteral("隐藏"), Twips::rect(5265, 4680, 1230, 420));
-    cmdAbout = button("cmdAbout", QStringLiteral("关于"), Twips::rect(5265, 5280, 1230, 420));
-    cmdDelList =
-        button("cmdDelList", QStringLiteral("清除列表"), Twips::rect(5280, 3480, 1215, 420));
-    cmdDelOne =
-        button("cmdDelOne", QStringLiteral("清除选定项"), Twips::rect(5280, 2880, 1215, 420));
-
-    cekAutoRun = new QCheckBox(QStringLiteral("开机自动运行"), this);
-    cekAutoRun->setObjectName(QStringLiteral("cekAutoRun"));
-    cekAutoRun->setGeometry(Twips::rect(5280, 5880, 1455, 255));
-    cekAutoRun->setChecked(false);
-
-    Command2 = button("Command2", QStringLiteral("Command2"), Twips::rect(4200, 0, 975, 375));
-
-    lblNotice = label("lblNotice",
-                      QStringLiteral("说明：当软件窗口标题包含关键字列表中的任意一条关键字时，"
-                                     "窗口就会立即被关闭！"),
-                      Twips::rect(120, 6360, 6255, 375), true);
-    QPalette red = lblNotice->palette();
-    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    lblNotice->setPalette(red);
-
-    // The diagnostic buttons stay part of the window but are never shown.
-    Command1->hide();
-    Command2->hide();
-
-    QWidget* const order[] = {Key_List,    AddKey_Cmd, Key_Text,     Command1, Update_cmd,
-                              SetMima_cmd, cmdOutList, cmdInputList, cmdHide,  cmdAbout,
-                              cmdDelList,  cmdDelOne,  cekAutoRun,   Command2};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
-    // The first control in the tab order has the focus when the window is first shown.
-    Key_List->setFocus(Qt::OtherFocusReason);
-    setDefaultButton(AddKey_Cmd);
-
-    connect(AddKey_Cmd, &QPushButton::clicked, this, &frmMain::AddKey_Cmd_Click);
-    connect(Update_cmd, &QPushButton::clicked, this, &frmMain::Update_cmd_Click);
-    connect(cmdDelOne, &QPushButton::clicked, this, &frmMain::cmdDelOne_Click);
-    connect(cmdDelList, &QPushButton::clicked, this, &frmMain::cmdDelList_Click);
-    connect(cmdInputList, &QPushButton::clicked, this, &frmMain::cmdInputList_Click);
-    connect(cmdOutList, &QPushButton::clicked, this, &frmMain::cmdOutList_Click);
-    connect(cmdHide, &QPushButton::clicked, this, &frmMain::cmdHide_Click);
-    connect(cmdAbout, &QPushButton::clicked, this, &frmMain::cmdAbout_Click);
-    connect(SetMima_cmd, &QPushButton::clicked, this, &frmMain::SetMima_cmd_Click);
-    connect(Command1, &QPushButton::clicked, this, &frmMain::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &frmMain::Command2_Click);
-    // clicked, not toggled: only a change made by the user writes the registry.
-    connect(cekAutoRun, &QCheckBox::clicked, this, &frmMain::cekAutoRun_Click);
-
-    Key_Text->installEventFilter(this);
-    // The list's click: a choice by mouse or by the arrow keys, also of the entry already
-    // selected, but not a selection that changes because entries were removed.
-    connect(Key_List, &QListWidget::clicked, this, &frmMain::Key_List_Click);
-    connect(Key_List->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (m_keyList && !m_keyList->changing() && m_keyList->selectionIndex() >= 0)
-            Key_List_Click();
-    });
+frmAbout* frmMain::aboutBox() const {
+    return m_about && m_about->form().visible() ? m_about.get() : nullptr;
 }
 
 void frmMain::Form_Load() {
@@ -240,7 +214,7 @@ void frmMain::Form_Load() {
     }
     // Set by code, so the registry is neither written nor deleted.
     if (isAuto())
-        cekAutoRun->setChecked(true);
+        m_form->checkBox("cekAutoRun").setValue(1);
 }
 
 void frmMain::OutputList(const std::u16string& path) {
@@ -254,7 +228,7 @@ void frmMain::SaveQuietly() {
 }
 
 void frmMain::writeList(const std::u16string& path, ListFile& listFile, Prompts& prompts) {
-    if (m_keepStoreAside && sameFile(QtText::toQ(path), QtText::toQ(storePath()))) {
+    if (m_keepStoreAside && m_services.files.sameFile(path, storePath())) {
         if (!listFile.KeepAside(storePath())) {
             // Without a safe copy the unread store is not overwritten; this save fails.
             prompts.MsgBox(u"导出列表失败！无法创建文件。", Msg::OkOnly | Msg::Critical, {});
@@ -271,8 +245,7 @@ std::u16string frmMain::storePath() const {
 }
 
 bool frmMain::isStorePath(const std::u16string& path) const {
-    return QFileInfo(QtText::toQ(path)).absoluteFilePath() ==
-           QFileInfo(QtText::toQ(storePath())).absoluteFilePath();
+    return m_services.files.absolutePath(path) == m_services.files.absolutePath(storePath());
 }
 
 bool frmMain::isAuto() {
@@ -280,11 +253,11 @@ bool frmMain::isAuto() {
 }
 
 std::u16string frmMain::mainCaption() const {
-    return QtText::fromQ(windowTitle());
+    return m_form->caption();
 }
 
 std::uint32_t frmMain::ownProcessId() const {
-    return static_cast<std::uint32_t>(QCoreApplication::applicationPid());
+    return m_services.processId;
 }
 
 void frmMain::KillWindows_Timer() {
@@ -306,12 +279,12 @@ void frmMain::Command2_Click() {
 
 void frmMain::cmdHide_Click() {
     OutputList(storePath());
-    hide();
+    m_form->hide();
 }
 
-void frmMain::closeEvent(QCloseEvent* event) {
+void frmMain::Form_QueryUnload(bool& cancel) {
     // The window stays in every case: Yes ends the process before this returns.
-    event->ignore();
+    cancel = true;
     // A second request while the question is open is the same request.
     if (m_unloading)
         return;
@@ -330,38 +303,12 @@ bool frmMain::Form_Unload() {
     return answer == Msg::Yes;
 }
 
-void frmMain::keyPressEvent(QKeyEvent* event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (enter && plain && m_defaultButton && m_defaultButton->isEnabled()) {
-        m_defaultButton->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-bool frmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Key_Text && event->type() == QEvent::FocusIn)
-        Key_Text_GotFocus();
-    return QWidget::eventFilter(watched, event);
-}
-
-void frmMain::setDefaultButton(QPushButton* button) {
-    if (m_defaultButton == button)
-        return;
-    if (m_defaultButton)
-        m_defaultButton->setDefault(false);
-    m_defaultButton = button;
-    if (m_defaultButton)
-        m_defaultButton->setDefault(true);
-}
-
 void frmMain::Key_Text_GotFocus() {
-    setDefaultButton(AddKey_Cmd);
+    m_form->button("AddKey_Cmd").setDefault(true);
 }
 
 void frmMain::Key_List_Click() {
-    setDefaultButton(Update_cmd);
+    m_form->button("Update_cmd").setDefault(true);
 }
 
 bool frmMain::isStorable(const std::u16string& keyword) {
@@ -370,7 +317,7 @@ bool frmMain::isStorable(const std::u16string& keyword) {
     const std::vector<std::u16string> lost = m_services.codec.unencodable(keyword);
     if (lost.empty())
         return true;
-    m_services.prompts.MsgBox(QtText::fromQ(unstorableMessage(lost)), Msg::OkOnly | Msg::Critical,
+    m_services.prompts.MsgBox(unstorableMessage(lost), Msg::OkOnly | Msg::Critical,
                               AppInfo::title());
     return false;
 }
@@ -384,13 +331,14 @@ bool frmMain::hasRoom() {
 }
 
 void frmMain::AddKey_Cmd_Click() {
-    const QString typed = Key_Text->text();
-    const QString trimmed = trimBlanks(typed);
-    if (trimmed.isEmpty())
+    TextBox& keyText = m_form->textBox("Key_Text");
+    const std::u16string typed = keyText.text();
+    const std::u16string trimmed = trimBlanks(typed);
+    if (trimmed.empty())
         return;
     // A keyword the list file cannot hold would come back from it as "?", which matches
     // nearly every title; and the list cannot address more than its limit.
-    if (!isStorable(QtText::fromQ(typed)) || !hasRoom())
+    if (!isStorable(typed) || !hasRoom())
         return;
     if (isShortKeyword(trimmed)) {
         const int answer = m_services.prompts.MsgBox(u"关键字很短，你确定要添加吗?",
@@ -398,9 +346,9 @@ void frmMain::AddKey_Cmd_Click() {
         if (answer != Msg::Yes)
             return;
     }
-    m_keyList->append(QtText::fromQ(typed));
-    Key_Text->clear();
-    Key_Text->setFocus(Qt::OtherFocusReason);
+    m_keyList->append(typed);
+    keyText.setText({});
+    keyText.setFocus();
 }
 
 void frmMain::Update_cmd_Click() {
@@ -417,13 +365,13 @@ void frmMain::Update_cmd_Click() {
     if (index >= m_keyList->count() || m_keyList->at(index) != current)
         return;
     m_keyList->removeAt(index);
-    m_keyList->insert(index, QtText::toQ(text));
+    m_keyList->insert(index, text);
 }
 
 void frmMain::cmdDelOne_Click() {
     // With nothing selected the removal fails, and that is ignored.
     m_keyList->removeAt(m_keyList->selectionIndex());
-    Key_List->setFocus(Qt::OtherFocusReason);
+    m_form->listBox("Key_List").setFocus();
 }
 
 void frmMain::cmdDelList_Click() {
@@ -463,8 +411,9 @@ void frmMain::SetMima_cmd_Click() {
 }
 
 void frmMain::cekAutoRun_Click() {
+    CheckBox& box = m_form->checkBox("cekAutoRun");
     const int shown = AutoRun(m_services.registry, m_services.codec, m_services.app)
-                          .cekAutoRun_Click(cekAutoRun->isChecked() ? 1 : 0);
+                          .cekAutoRun_Click(box.value());
     // Set by code: no second registry operation follows.
-    cekAutoRun->setChecked(shown == 1);
+    box.setValue(shown == 1 ? 1 : 0);
 }

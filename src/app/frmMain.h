@@ -1,35 +1,32 @@
 #pragma once
 
-#include "app/KeyListAdapter.h"
 #include "app/MainWindowServices.h"
+#include "keywords/ListBoxKeywords.h"
 #include "keywords/ListFile.h"
 #include "patrol/PatrolPass.h"
 #include "patrol/PatrolScheduler.h"
 #include "patrol/WindowChecks.h"
 #include "patrol/WindowSearch.h"
-
-#include <QPointer>
-#include <QWidget>
+#include "ui/FormSpec.h"
 
 #include <memory>
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QTimer;
+class CommandButton;
+class Form;
+class Timer;
 class frmAbout;
 
 // The main window: the keyword list and the buttons that edit, import and export it, the
 // patrol timer, and the saving of the list when the window is hidden or asked to close.
 // Constructing it loads it (the list from KeyList.dat, the run-at-logon box, the timer)
 // without showing it; from then on it lives until the process ends.
-class frmMain : public QWidget, private PatrolHost {
-    Q_OBJECT
+class frmMain : private PatrolHost {
 public:
-    explicit frmMain(MainWindowServices services, QWidget* parent = nullptr);
+    explicit frmMain(MainWindowServices services);
     ~frmMain() override;
+
+    static FormSpec layout();
+    Form& form() const { return *m_form; }
 
     // Writes the keyword list to the list file at path, replacing it.
     void OutputList(const std::u16string& path);
@@ -40,8 +37,8 @@ public:
     bool isAuto();
 
     // The keyword list held by Key_List.
-    KeyListAdapter& keyList() { return *m_keyList; }
-    const KeyListAdapter& keyList() const { return *m_keyList; }
+    ListBoxKeywords& keyList() { return *m_keyList; }
+    const ListBoxKeywords& keyList() const { return *m_keyList; }
     // The About box now shown, or null.
     frmAbout* aboutBox() const;
 
@@ -50,17 +47,14 @@ public:
     void Command2_Click();
     void cmdHide_Click();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     std::u16string mainCaption() const override;
     std::uint32_t ownProcessId() const override;
 
-    void buildControls();
+    void connectHandlers();
+    void startPatrol();
     void Form_Load();
+    void Form_QueryUnload(bool& cancel);
     // Returns true when the window may close (never: Yes ends the process).
     bool Form_Unload();
     void KillWindows_Timer();
@@ -85,7 +79,6 @@ private:
     std::u16string storePath() const;
     // The program's own store, which is never written through a link.
     bool isStorePath(const std::u16string& path) const;
-    void setDefaultButton(QPushButton* button);
     // Writes the list through listFile, whose prompts tell of a failure, first keeping aside
     // a store that could not be read at load.
     void writeList(const std::u16string& path, ListFile& listFile, Prompts& prompts);
@@ -93,32 +86,15 @@ private:
     MainWindowServices m_services;
     ListFile m_listFile;
     WindowSearch m_search;
+    std::unique_ptr<Form> m_form;
+    std::unique_ptr<Timer> KillWindows;
 
-    QListWidget* Key_List = nullptr;
-    QPushButton* AddKey_Cmd = nullptr;
-    QLineEdit* Key_Text = nullptr;
-    QLabel* lblKeyword = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Update_cmd = nullptr;
-    QPushButton* SetMima_cmd = nullptr;
-    QPushButton* cmdOutList = nullptr;
-    QPushButton* cmdInputList = nullptr;
-    QPushButton* cmdHide = nullptr;
-    QPushButton* cmdAbout = nullptr;
-    QPushButton* cmdDelList = nullptr;
-    QPushButton* cmdDelOne = nullptr;
-    QCheckBox* cekAutoRun = nullptr;
-    QPushButton* Command2 = nullptr;
-    QLabel* lblNotice = nullptr;
-    QTimer* KillWindows = nullptr;
-
-    std::unique_ptr<KeyListAdapter> m_keyList;
+    std::unique_ptr<ListBoxKeywords> m_keyList;
     std::unique_ptr<PatrolPass> m_pass;
     // The same pass, run soon when the platform reports a change it cannot pin to a window.
     std::unique_ptr<PatrolScheduler> m_extraPasses;
     // The windows the platform reports as new or retitled, checked at once.
     std::unique_ptr<WindowChecks> m_checks;
-    QPushButton* m_defaultButton = nullptr;
     std::unique_ptr<frmAbout> m_about;
     bool m_keepStoreAside = false; // KeyList.dat could not be read at load
     bool m_unloading = false;

@@ -8,6 +8,7 @@
 #include "platform/local/InstanceLock.h"
 #include "platform/local/WakeUpServer.h"
 #include "platform/qt/QtText.h"
+#include "ui/Form.h"
 
 #include <QLineEdit>
 
@@ -54,7 +55,7 @@ void frmStart::Form_Load(const QString& arguments) {
     if (arguments.toLower() == QStringLiteral("/auto"))
         return;
     if (CLogin(m_services.login).Pass())
-        m_main->show();
+        m_main->form().show();
     else
         m_services.endProcess();
 }
@@ -64,7 +65,7 @@ void frmStart::receive(const QString& text) {
     // is open) would not change the text; it goes to the gate, which brings the open dialog
     // forward and refuses, so no second dialog ever opens.
     if (!txtShow->text().isEmpty() && text == txtShow->text()) {
-        if (text == wakeUpText() && m_main && !m_main->isVisible())
+        if (text == wakeUpText() && m_main && !m_main->form().visible())
             CLogin(m_services.login).Pass();
         return;
     }
@@ -75,16 +76,8 @@ void frmStart::txtShow_Change() {
     const QString text = txtShow->text();
     if (m_main && text == wakeUpText()) {
         // A visible window comes back without a password; a hidden one only through the gate.
-        if (m_main->isVisible() || CLogin(m_services.login).Pass())
-            bringForward();
+        if (m_main->form().visible() || CLogin(m_services.login).Pass())
+            m_main->form().show();
     }
     txtShow->clear();
-}
-
-void frmStart::bringForward() {
-    // A minimised window counts as visible; brought back, it is restored as well.
-    m_main->setWindowState(m_main->windowState() & ~Qt::WindowMinimized);
-    m_main->show();
-    m_main->raise();
-    m_main->activateWindow();
 }

@@ -55,7 +55,6 @@ public:
 private:
     void receive(const QString& text);
     void txtShow_Change();
-    void bringForward();
 
     StartServices m_services;
     QLineEdit* txtShow = nullptr;

@@ -73,27 +73,28 @@ int main(int argc, char** argv) {
     ProcessEnd end;
     const auto endProcess = [&end] { end.now(0); };
 
-    frmStart start(
-        StartServices{.settings = settings,
-                      .login = login,
-                      .instance = instance,
-                      .loadMain =
-                          [&] {
-                              return std::make_unique<frmMain>(MainWindowServices{
-                                  .windows = *windows,
-                                  .prompts = prompts,
-                                  .registry = registry,
-                                  .app = app,
-                                  .codec = codec,
-                                  .files = files,
-                                  .toolkit = toolkit,
-                                  .shell = shell,
-                                  .setPassword = [&login] { CLogin(login).SetPassword(); },
-                                  .endProcess = endProcess});
-                          },
-                      .sendWakeUp = [](const QString& address,
-                                       const QString& text) { WakeUpClient::send(address, text); },
-                      .endProcess = endProcess});
+    frmStart start(StartServices{
+        .settings = settings,
+        .login = login,
+        .instance = instance,
+        .loadMain =
+            [&] {
+                return std::make_unique<frmMain>(MainWindowServices{
+                    .windows = *windows,
+                    .prompts = prompts,
+                    .registry = registry,
+                    .app = app,
+                    .codec = codec,
+                    .files = files,
+                    .toolkit = toolkit,
+                    .shell = shell,
+                    .processId = static_cast<std::uint32_t>(QCoreApplication::applicationPid()),
+                    .setPassword = [&login] { CLogin(login).SetPassword(); },
+                    .endProcess = endProcess});
+            },
+        .sendWakeUp = [](const QString& address,
+                         const QString& text) { WakeUpClient::send(address, text); },
+        .endProcess = endProcess});
     // At every end the instance's socket and lock go; an end from outside (a signal, the lost
     // display, whether ours or Qt's connection notices first) saves the list before.
     end.atEveryEnd([&start] { start.releaseInstance(); });

@@ -32,4 +32,11 @@ public:
     // and the mode stay exactly as they were and a link is moved, never read or written
     // through. Needs neither read access nor room for a second copy.
     virtual bool moveAside(const std::u16string& path, const std::u16string& newPath) = 0;
+
+    // The path made absolute against the working folder and otherwise as written: no link is
+    // resolved and no "." or ".." is taken out.
+    virtual std::u16string absolutePath(const std::u16string& path) const = 0;
+    // True when both name the same file: the same absolute path, or, both existing, the same
+    // path once every link is resolved.
+    virtual bool sameFile(const std::u16string& a, const std::u16string& b) const = 0;
 };

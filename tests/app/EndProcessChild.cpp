@@ -10,6 +10,7 @@
 #include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtToolkit.h"
+#include "ui/Form.h"
 
 #include <QApplication>
 #include <QFile>
@@ -36,11 +37,12 @@ int main(int argc, char** argv) {
                                       .codec = codec,
                                       .files = files,
                                       .toolkit = toolkit,
-                                      .shell = shell});
+                                      .shell = shell,
+                                      .processId = 1});
     window.keyList().append(u"abc");
-    window.show();
+    window.form().show();
     prompts.answerMessage(Msg::Yes);
-    window.close();
+    window.form().close();
     QFile after(exeDir + QStringLiteral("/after-close"));
     if (after.open(QIODevice::WriteOnly))
         after.write("still running");

@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 
 #include <cstdio>
@@ -106,19 +107,21 @@ int main(int argc, char** argv) {
     LoginContext login(store, toolkit, codec, app);
     RecordingShell shell;
     // The form shown, and the window that shows it when it is not one of the toolkit's.
+    std::unique_ptr<frmMain> mainForm;
     std::unique_ptr<frmAbout> about;
     std::unique_ptr<frmPassword> loginForm;
     std::unique_ptr<frmSetPass> setPassForm;
     std::unique_ptr<QWidget> window;
     if (mode == QStringLiteral("main"))
-        window = std::make_unique<frmMain>(MainWindowServices{.windows = windows,
-                                                              .prompts = scripted,
-                                                              .registry = registry,
-                                                              .app = app,
-                                                              .codec = codec,
-                                                              .files = files,
-                                                              .toolkit = toolkit,
-                                                              .shell = shell});
+        mainForm = std::make_unique<frmMain>(MainWindowServices{.windows = windows,
+                                                                .prompts = scripted,
+                                                                .registry = registry,
+                                                                .app = app,
+                                                                .codec = codec,
+                                                                .files = files,
+                                                                .toolkit = toolkit,
+                                                                .shell = shell,
+                                                                .processId = 1});
     else if (mode == QStringLiteral("about"))
         about = std::make_unique<frmAbout>(toolkit, shell);
     else if (mode == QStringLiteral("login"))
@@ -131,7 +134,9 @@ int main(int argc, char** argv) {
         return prompts.InputBox(QtText::fromQ(text), u"", u"").empty() ? 0 : 1;
     else
         return 2;
-    if (about)
+    if (mainForm)
+        mainForm->form().show();
+    else if (about)
         about->form().show();
     else if (loginForm)
         loginForm->form().show();

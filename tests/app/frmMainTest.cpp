@@ -14,6 +14,8 @@
 #include "registry/AutoRun.h"
 #include "support/ChildProcess.h"
 #include "support/TestEnv.h"
+#include "ui/Form.h"
+#include "ui/Timer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -81,21 +83,33 @@ protected:
     }
 
     std::unique_ptr<frmMain> make() {
-        MainWindowServices services{.windows = windows,
-                                    .prompts = prompts,
-                                    .registry = registry,
-                                    .app = *m_app,
-                                    .codec = m_codec,
-                                    .files = m_files,
-                                    .toolkit = toolkit,
-                                    .shell = shell,
-                                    .setPassword = [this] { ++passwordRequests; },
-                                    .endProcess = [this] { ++endRequests; }};
+        MainWindowServices services{
+            .windows = windows,
+            .prompts = prompts,
+            .registry = registry,
+            .app = *m_app,
+            .codec = m_codec,
+            .files = m_files,
+            .toolkit = toolkit,
+            .shell = shell,
+            .processId = static_cast<std::uint32_t>(QCoreApplication::applicationPid()),
+            .setPassword = [this] { ++passwordRequests; },
+            .endProcess = [this] { ++endRequests; }};
         return std::make_unique<frmMain>(std::move(services));
     }
 
+    // The widget that shows the window.
+    static QWidget& win(frmMain& w) { return QtToolkit::widgetOf(w.form()); }
+    // The list's entries, as Qt text.
+    static QStringList entries(const frmMain& w) {
+        QStringList out;
+        for (const std::u16string& e : w.keyList().entries())
+            out << QtText::toQ(e);
+        return out;
+    }
+
     template <typename T> static T* control(frmMain& w, const char* name) {
-        T* found = w.findChild<T*>(QString::fromLatin1(name));
+        T* found = win(w).findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
@@ -106,10 +120,10 @@ protected:
     static QLineEdit* text(frmMain& w) { return control<QLineEdit>(w, "Key_Text"); }
 
     static void showActive(frmMain& w) {
-        w.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.form().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&win(w)));
+        win(w).activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&win(w)));
     }
 
     // The store's path, and the app as it knows it.
@@ -123,7 +137,26 @@ protected:
     FakeRegistry registry;
     int passwordRequests = 0;
     int endRequests = 0;
-    QtEventLoop loop;
+    // Qt's loop, keeping the timers it makes so that tests can look at them.
+    class TimerWatch : public EventLoop {
+    public:
+        std::unique_ptr<Timer> createTimer() override {
+            auto timer = m_qt.createTimer();
+            made.push_back(timer.get());
+            return timer;
+        }
+        // The running timer that repeats every interval, or null.
+        Timer* running(int interval) const {
+            for (Timer* t : made)
+                if (t->interval() == interval && t->isActive())
+                    return t;
+            return nullptr;
+        }
+        std::vector<Timer*> made;
+
+    private:
+        QtEventLoop m_qt;
+    } loop;
     QtToolkit toolkit{loop, prompts};
     RecordingShell shell;
 
@@ -136,15 +169,15 @@ private:
 
 TEST_F(FrmMain, WindowCarriesEveryControlOfItsLayout) {
     auto w = make();
-    EXPECT_FALSE(w->isVisible()); // loaded, not shown
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("墨枫哨兵 1.00"));
-    EXPECT_EQ(w->size(), QSize(453, 454));
-    EXPECT_EQ(w->minimumSize(), w->maximumSize());
-    const Qt::WindowFlags flags = w->windowFlags();
+    EXPECT_FALSE(win(*w).isVisible()); // loaded, not shown
+    EXPECT_EQ(win(*w).windowTitle(), QStringLiteral("墨枫哨兵 1.00"));
+    EXPECT_EQ(win(*w).size(), QSize(453, 454));
+    EXPECT_EQ(win(*w).minimumSize(), win(*w).maximumSize());
+    const Qt::WindowFlags flags = win(*w).windowFlags();
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
-    EXPECT_FALSE(w->windowIcon().isNull());
+    EXPECT_FALSE(win(*w).windowIcon().isNull());
 
     struct Expect {
         const char* name;
@@ -187,10 +220,10 @@ TEST_F(FrmMain, WindowCarriesEveryControlOfItsLayout) {
              "说明：当软件窗口标题包含关键字列表中的任意一条关键字时，窗口就会立即被关闭！"),
          Twips::rect(120, 6360, 6255, 375), true},
     };
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    win(*w).show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&win(*w)));
     for (const Expect& e : expects) {
-        QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(e.name));
+        QWidget* c = win(*w).findChild<QWidget*>(QString::fromLatin1(e.name));
         ASSERT_NE(c, nullptr) << e.name;
         EXPECT_STREQ(c->metaObject()->className(), e.kind) << e.name;
         EXPECT_EQ(c->isVisible(), e.visible) << e.name;
@@ -215,10 +248,7 @@ TEST_F(FrmMain, WindowCarriesEveryControlOfItsLayout) {
     EXPECT_TRUE(button(*w, "AddKey_Cmd")->isDefault());
     EXPECT_EQ(control<QLabel>(*w, "lblNotice")->palette().color(QPalette::WindowText),
               QColor(255, 0, 0));
-    auto* timer = w->findChild<QTimer*>(QStringLiteral("KillWindows"));
-    ASSERT_NE(timer, nullptr);
-    EXPECT_EQ(timer->interval(), 500);
-    EXPECT_TRUE(timer->isActive());
+    EXPECT_NE(loop.running(500), nullptr) << "the patrol's timer, KillWindows";
 
     // Tab order over the controls that take the focus.
     const char* tabOrder[] = {"Key_List",    "AddKey_Cmd", "Key_Text",     "Update_cmd",
@@ -229,7 +259,7 @@ TEST_F(FrmMain, WindowCarriesEveryControlOfItsLayout) {
         EXPECT_EQ(at->objectName(), QString::fromLatin1(name));
         do {
             at = at->nextInFocusChain();
-        } while (at != w.get() && !(at->isVisible() && (at->focusPolicy() & Qt::TabFocus)));
+        } while (at != &win(*w) && !(at->isVisible() && (at->focusPolicy() & Qt::TabFocus)));
     }
 }
 
@@ -244,7 +274,7 @@ TEST_F(FrmMain, LoadReadsTheStoreBesideTheExecutable) {
     ASSERT_TRUE(writeFile(store(), storeBytes({QStringLiteral("色情"), QStringLiteral(" b "),
                                                QStringLiteral("色情")})));
     auto w = make();
-    EXPECT_EQ(w->keyList().entries(), (QStringList{QStringLiteral("色情"), QStringLiteral(" b ")}));
+    EXPECT_EQ(entries(*w), (QStringList{QStringLiteral("色情"), QStringLiteral(" b ")}));
     EXPECT_TRUE(prompts.asked().empty());
 }
 
@@ -340,7 +370,7 @@ TEST_F(FrmMain, HideWritesTheStoreAndHidesAndThePatrolGoesOn) {
     w->keyList().append(u"坏网站");
     w->keyList().append(u"abc");
     QTest::mouseClick(button(*w, "cmdHide"), Qt::LeftButton);
-    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(win(*w).isVisible());
     EXPECT_EQ(readFile(store()), storeBytes({QStringLiteral("坏网站"), QStringLiteral("abc")}));
     EXPECT_TRUE(prompts.asked().empty()); // no password, no question
     EXPECT_EQ(endRequests, 0);
@@ -388,9 +418,9 @@ TEST_F(FrmMain, ReportedWindowsAreCheckedAtOnceAndTheTimerKeepsAsking) {
 TEST_F(FrmMain, MinimisingIsNotHiding) {
     auto w = make();
     showActive(*w);
-    w->showMinimized();
+    win(*w).showMinimized();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(win(*w).isVisible());
     EXPECT_FALSE(QFile::exists(store()));
 }
 
@@ -403,9 +433,9 @@ TEST_F(FrmMain, CloseAnsweredNoWritesTheStoreAndKeepsTheWindow) {
     QByteArray onDiskWhileAsked;
     prompts.whileOpen([&] { onDiskWhileAsked = readFile(store()); });
 
-    EXPECT_FALSE(w->close());
+    EXPECT_FALSE(win(*w).close());
 
-    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(win(*w).isVisible());
     EXPECT_EQ(endRequests, 0);
     EXPECT_EQ(onDiskWhileAsked, storeBytes({QStringLiteral("abc")}));
     ASSERT_EQ(prompts.asked().size(), 1u);
@@ -414,14 +444,14 @@ TEST_F(FrmMain, CloseAnsweredNoWritesTheStoreAndKeepsTheWindow) {
     EXPECT_EQ(QtText::toQ(q.text), kExitQuestion);
     EXPECT_EQ(q.style, 0x24);
     EXPECT_EQ(q.caption, u"询问");
-    EXPECT_TRUE(w->findChild<QTimer*>(QStringLiteral("KillWindows"))->isActive());
+    EXPECT_NE(loop.running(500), nullptr);
 }
 
 TEST_F(FrmMain, CloseAnsweredYesEndsTheProcess) {
     auto w = make();
     showActive(*w);
     prompts.answerMessage(Msg::Yes);
-    w->close();
+    win(*w).close();
     EXPECT_EQ(endRequests, 1);
     EXPECT_TRUE(QFile::exists(store()));
 }
@@ -430,11 +460,11 @@ TEST_F(FrmMain, CloseRequestsWhileTheQuestionIsOpenAskOnce) {
     auto w = make();
     showActive(*w);
     prompts.answerMessage(Msg::No);
-    QWidget* window = w.get();
+    QWidget* window = &win(*w);
     prompts.whileOpen([window] { window->close(); });
-    w->close();
+    win(*w).close();
     EXPECT_EQ(messageTexts(prompts), QStringList{kExitQuestion});
-    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(win(*w).isVisible());
 }
 
 TEST_F(FrmMain, YesEndsTheRealProcessAtOnceAfterSaving) {
@@ -463,16 +493,16 @@ TEST_F(FrmMain, PatrolGoesOnWhileAModalPromptIsOpen) {
         {"exit question",
          [&] {
              prompts.answerMessage(Msg::No);
-             w->close();
+             win(*w).close();
          }},
         {"short-keyword question",
          [&] {
              text(*w)->setText(QStringLiteral("x"));
              prompts.answerMessage(Msg::No);
-             w->findChild<QPushButton*>(QStringLiteral("AddKey_Cmd"))->click();
+             win(*w).findChild<QPushButton*>(QStringLiteral("AddKey_Cmd"))->click();
          }},
         {"file dialog",
-         [&] { w->findChild<QPushButton*>(QStringLiteral("cmdInputList"))->click(); }},
+         [&] { win(*w).findChild<QPushButton*>(QStringLiteral("cmdInputList"))->click(); }},
     };
     for (const Case& c : cases) {
         windows.clearRecords();
@@ -505,7 +535,7 @@ TEST_F(FrmMain, Command1RunsOnePassAndCommand2ListsTheWindows) {
     EXPECT_EQ(windows.closeRequests().size(), 1);
 
     w->Command2_Click();
-    EXPECT_EQ(w->keyList().entries(),
+    EXPECT_EQ(entries(*w),
               (QStringList{QStringLiteral("坏网站><Browser"), QStringLiteral("shell><Term")}));
 
     windows.clearWindows();
@@ -739,7 +769,7 @@ TEST_F(FrmMain, EditingCommands) {
         const char* buttonName[] = {"AddKey_Cmd", "Update_cmd", "cmdDelOne", "cmdDelList"};
         QTest::mouseClick(button(*w, buttonName[c.action]), Qt::LeftButton);
 
-        EXPECT_EQ(w->keyList().entries(), c.expected);
+        EXPECT_EQ(entries(*w), c.expected);
         EXPECT_EQ(list(*w)->count(), c.expected.size());
         EXPECT_EQ(text(*w)->text(), c.textAfter);
         EXPECT_EQ(messageTexts(prompts), c.messages);
@@ -815,11 +845,11 @@ TEST_F(FrmMain, KeywordsTheListFileCannotHoldAreRefused) {
             QTest::mouseClick(button(*w, "AddKey_Cmd"), Qt::LeftButton);
         }
         if (c.named.isEmpty()) {
-            EXPECT_EQ(w->keyList().entries(), abc + QStringList{c.typed});
+            EXPECT_EQ(entries(*w), abc + QStringList{c.typed});
             EXPECT_TRUE(messageTexts(prompts).isEmpty());
             continue;
         }
-        EXPECT_EQ(w->keyList().entries(), abc);
+        EXPECT_EQ(entries(*w), abc);
         EXPECT_EQ(text(*w)->text(), c.change ? QString() : c.typed);
         ASSERT_EQ(messageTexts(prompts),
                   QStringList{QStringLiteral("关键字中有无法保存的字符：") + c.named +
@@ -910,7 +940,7 @@ TEST_F(FrmMain, ImportAndExportThroughTheFileDialogs) {
     EXPECT_TRUE(prompts.asked()[1].file.save);
     EXPECT_EQ(prompts.asked()[1].file.flags, 0x80100Eu);
     EXPECT_EQ(prompts.asked()[1].file.filters, filters);
-    EXPECT_EQ(w->keyList().entries(), QStringList{QStringLiteral("abc")});
+    EXPECT_EQ(entries(*w), QStringList{QStringLiteral("abc")});
     EXPECT_EQ(QDir(env.work()).entryList(QDir::Files), QStringList());
 
     // An empty list exports as the header line alone.
@@ -926,7 +956,7 @@ TEST_F(FrmMain, ImportAndExportThroughTheFileDialogs) {
     ASSERT_TRUE(QFile::setPermissions(exported, QFile::ReadOwner | QFile::ReadGroup));
     prompts.answerFile(QtText::fromQ(exported));
     QTest::mouseClick(button(*w, "cmdOutList"), Qt::LeftButton);
-    EXPECT_EQ(readFile(exported), storeBytes(w->keyList().entries()));
+    EXPECT_EQ(readFile(exported), storeBytes(entries(*w)));
     EXPECT_FALSE(QFile::exists(store())); // the store is not the export
 
     // Export, clear, import: the same keywords, repeats once.
@@ -935,12 +965,12 @@ TEST_F(FrmMain, ImportAndExportThroughTheFileDialogs) {
     QTest::mouseClick(button(*w, "cmdInputList"), Qt::LeftButton);
     const QStringList back = {QStringLiteral("色情"), QStringLiteral(" spaced "),
                               QStringLiteral("abc")};
-    EXPECT_EQ(w->keyList().entries(), back);
+    EXPECT_EQ(entries(*w), back);
     // Importing the same file again adds nothing and says nothing.
     prompts.clear();
     prompts.answerFile(QtText::fromQ(exported));
     QTest::mouseClick(button(*w, "cmdInputList"), Qt::LeftButton);
-    EXPECT_EQ(w->keyList().entries(), back);
+    EXPECT_EQ(entries(*w), back);
     EXPECT_TRUE(messageTexts(prompts).isEmpty());
 
     // A file of another kind.
@@ -949,7 +979,7 @@ TEST_F(FrmMain, ImportAndExportThroughTheFileDialogs) {
     prompts.answerFile(QtText::fromQ(other));
     QTest::mouseClick(button(*w, "cmdInputList"), Qt::LeftButton);
     EXPECT_EQ(messageTexts(prompts), QStringList{QStringLiteral("无法识别的文件")});
-    EXPECT_EQ(w->keyList().entries(), back);
+    EXPECT_EQ(entries(*w), back);
 }
 
 TEST_F(FrmMain, ExportOverAnUnreadStoreKeepsItAsideToo) {
@@ -958,7 +988,7 @@ TEST_F(FrmMain, ExportOverAnUnreadStoreKeepsItAsideToo) {
     auto w = make();
     w->keyList().append(u"abc");
     prompts.answerFile(QtText::fromQ(store()));
-    w->findChild<QPushButton*>(QStringLiteral("cmdOutList"))->click();
+    win(*w).findChild<QPushButton*>(QStringLiteral("cmdOutList"))->click();
     EXPECT_EQ(readFile(store() + QStringLiteral(".bak")), unread);
     EXPECT_EQ(readFile(store()), storeBytes({QStringLiteral("abc")}));
 }
@@ -984,12 +1014,12 @@ TEST_F(FrmMain, AboutBoxIsOneAtATimeModelessAndLoadsAfresh) {
               QStringLiteral("墨枫哨兵"));
 
     // The main window still takes input while the box is open.
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    win(*w).activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&win(*w)));
     QTest::mouseClick(text(*w), Qt::LeftButton);
     QTest::keyClicks(text(*w), QStringLiteral("hello"));
     QTest::keyClick(text(*w), Qt::Key_Return);
-    EXPECT_EQ(w->keyList().entries(), QStringList{QStringLiteral("hello")});
+    EXPECT_EQ(entries(*w), QStringList{QStringLiteral("hello")});
 
     // The mail link goes through the service the window was given.
     QTest::mouseClick(box->findChild<QLabel*>(QStringLiteral("Label4")), Qt::LeftButton, {},

@@ -17,6 +17,7 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtToolkit.h"
 #include "support/TestEnv.h"
+#include "ui/Form.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,6 +49,7 @@ protected:
                                            .files = files,
                                            .toolkit = toolkit,
                                            .shell = shell,
+                                           .processId = 1,
                                            .endProcess = [this] { ++ends; }});
                 },
             .sendWakeUp = [this](const QString& address,
@@ -79,7 +81,7 @@ TEST_F(FrmStart, FirstInstancePublishesItsAddressAndLoadsTheWindowHidden) {
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(ends, 0);
     ASSERT_NE(start->mainWindow(), nullptr);
-    EXPECT_FALSE(start->mainWindow()->isVisible());
+    EXPECT_FALSE(start->mainWindow()->form().visible());
     EXPECT_FALSE(start->isVisible());
     EXPECT_EQ(QtText::toQ(settings.GetSetting(AppInfo::title(), u"lgpw", u"hwnd")),
               QString::number(start->wakeUpId()));
@@ -109,19 +111,19 @@ TEST_F(FrmStart, WakeUpTextsAreHandledAndAlwaysCleared) {
         SCOPED_TRACE(text);
         txtShow->setText(QString::fromLatin1(text));
         EXPECT_TRUE(txtShow->text().isEmpty());
-        EXPECT_FALSE(main->isVisible());
+        EXPECT_FALSE(main->form().visible());
     }
     // Hidden, no password: the gate lets through at once.
     txtShow->setText("show");
-    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(main->form().visible());
     EXPECT_TRUE(txtShow->text().isEmpty());
     // Visible and minimised: shown again and restored, without the gate.
     settings.SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor",
                          PassTransform(codec).EncodePass(u"pw").value());
-    main->showMinimized();
+    QtToolkit::widgetOf(main->form()).showMinimized();
     txtShow->setText("show");
-    EXPECT_TRUE(main->isVisible());
-    EXPECT_FALSE(main->isMinimized());
+    EXPECT_TRUE(main->form().visible());
+    EXPECT_FALSE(QtToolkit::widgetOf(main->form()).isMinimized());
     EXPECT_TRUE(txtShow->text().isEmpty());
     EXPECT_EQ(ends, 0);
 }

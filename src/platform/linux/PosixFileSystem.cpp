@@ -17,6 +17,16 @@ std::string native(const std::u16string& path) {
     return Text::toUtf8(path);
 }
 
+// The path with every link resolved; empty when it does not exist.
+std::string resolved(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return {};
+    std::string out(real);
+    std::free(real);
+    return out;
+}
+
 // An open file read until its end; closed when this goes.
 class FdSource : public ByteSource {
 public:
@@ -131,4 +141,24 @@ bool PosixFileSystem::moveAside(const std::u16string& path, const std::u16string
     if (::lstat(from.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
         return false;
     return std::rename(from.c_str(), native(newPath).c_str()) == 0;
+}
+
+std::u16string PosixFileSystem::absolutePath(const std::u16string& path) const {
+    if (path.starts_with(u'/'))
+        return path;
+    char* cwd = ::getcwd(nullptr, 0);
+    if (!cwd)
+        return path;
+    std::u16string out = Text::fromUtf8(cwd);
+    std::free(cwd);
+    if (!out.ends_with(u'/'))
+        out += u'/';
+    return out + path;
+}
+
+bool PosixFileSystem::sameFile(const std::u16string& a, const std::u16string& b) const {
+    if (absolutePath(a) == absolutePath(b))
+        return true;
+    const std::string ra = resolved(native(a));
+    return !ra.empty() && ra == resolved(native(b));
 }

@@ -14,6 +14,8 @@ public:
     std::unique_ptr<ByteSource> openRegular(const std::u16string& path, Links links) override;
     bool replace(const std::u16string& path, const std::string& bytes, Links links) override;
     bool moveAside(const std::u16string& path, const std::u16string& newPath) override;
+    std::u16string absolutePath(const std::u16string& path) const override;
+    bool sameFile(const std::u16string& a, const std::u16string& b) const override;
 
 private:
     bool writeBeside(const std::string& target, const std::string& bytes);

@@ -1,9 +1,8 @@
 #include "platform/qt/QtToolkit.h"
 
-#include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtForm.h"
 
-QtToolkit::QtToolkit(QtEventLoop& loop, Prompts& prompts) : m_loop(loop), m_prompts(prompts) {}
+QtToolkit::QtToolkit(EventLoop& loop, Prompts& prompts) : m_loop(loop), m_prompts(prompts) {}
 
 std::unique_ptr<Form> QtToolkit::createForm(const FormSpec& spec) {
     return std::make_unique<QtForm>(spec);

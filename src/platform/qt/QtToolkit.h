@@ -2,14 +2,14 @@
 
 #include "ui/Toolkit.h"
 
-class QtEventLoop;
 class QtForm;
 class QWidget;
 
 // The forms as Qt widgets, on Qt's event loop, with the given prompts.
 class QtToolkit : public Toolkit {
 public:
-    QtToolkit(QtEventLoop& loop, Prompts& prompts);
+    // The loop is Qt's, or one over it.
+    QtToolkit(EventLoop& loop, Prompts& prompts);
 
     std::unique_ptr<Form> createForm(const FormSpec& spec) override;
     EventLoop& loop() override;
@@ -19,6 +19,6 @@ public:
     static QWidget& widgetOf(Form& form);
 
 private:
-    QtEventLoop& m_loop;
+    EventLoop& m_loop;
     Prompts& m_prompts;
 };

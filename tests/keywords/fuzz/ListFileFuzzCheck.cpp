@@ -27,6 +27,10 @@ public:
     }
     bool replace(const std::u16string&, const std::string&, Links) override { return false; }
     bool moveAside(const std::u16string&, const std::u16string&) override { return false; }
+    std::u16string absolutePath(const std::u16string& path) const override { return path; }
+    bool sameFile(const std::u16string& a, const std::u16string& b) const override {
+        return a == b;
+    }
 };
 
 struct Reader {
