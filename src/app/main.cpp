@@ -6,9 +6,9 @@
 #include "platform/linux/IconvCodec936.h"
 #include "platform/linux/PosixFileSystem.h"
 #include "platform/local/InstanceLock.h"
+#include "platform/local/LocalWakeUp.h"
 #include "platform/local/ProcessEnd.h"
 #include "platform/local/SignalWatcher.h"
-#include "platform/local/WakeUpClient.h"
 #include "platform/qt/AppLook.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtPrompts.h"
@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     LoginContext login(settings, toolkit, codec, app);
 
     InstanceLock instance;
+    LocalWakeUp wakeUp;
     ProcessEnd end;
     const auto endProcess = [&end] { end.now(0); };
 
@@ -77,6 +78,8 @@ int main(int argc, char** argv) {
         .settings = settings,
         .login = login,
         .instance = instance,
+        .wakeUp = wakeUp,
+        .toolkit = toolkit,
         .loadMain =
             [&] {
                 return std::make_unique<frmMain>(MainWindowServices{
@@ -92,8 +95,6 @@ int main(int argc, char** argv) {
                     .setPassword = [&login] { CLogin(login).SetPassword(); },
                     .endProcess = endProcess});
             },
-        .sendWakeUp = [](const QString& address,
-                         const QString& text) { WakeUpClient::send(address, text); },
         .endProcess = endProcess});
     // At every end the instance's socket and lock go; an end from outside (a signal, the lost
     // display, whether ours or Qt's connection notices first) saves the list before.
@@ -113,6 +114,6 @@ int main(int argc, char** argv) {
     // The session manager asks before the session ends: the list is saved then too.
     QObject::connect(&application, &QGuiApplication::commitDataRequest, saveList);
 
-    start.Form_Load(arguments);
+    start.Form_Load(QtText::fromQ(arguments));
     return application.exec();
 }

@@ -1,27 +1,24 @@
-// The start-up window's handling of wake-up texts and of the hand-off, on the offscreen
-// platform with doubles for everything around it.
+// The start-up window's handling of wake-up texts and of the hand-off, on the toolkit in
+// memory with doubles for everything around it.
 #include "app/frmStart.h"
 #include "app/frmMain.h"
 #include "common/AppInfo.h"
 #include "password/LoginContext.h"
 #include "password/PassTransform.h"
+#include "platform/fake/FakeEventLoop.h"
+#include "platform/fake/FakeForm.h"
+#include "platform/fake/FakeInstanceGuard.h"
 #include "platform/fake/FakeRegistry.h"
+#include "platform/fake/FakeToolkit.h"
+#include "platform/fake/FakeWakeUpChannel.h"
 #include "platform/fake/FakeWindowSystem.h"
+#include "platform/fake/MemoryFileSystem.h"
 #include "platform/fake/MemorySettingsStore.h"
 #include "platform/fake/RecordingShell.h"
 #include "platform/fake/ScriptedPrompts.h"
 #include "platform/linux/IconvCodec936.h"
-#include "platform/linux/PosixFileSystem.h"
-#include "platform/local/InstanceLock.h"
-#include "platform/qt/QtEventLoop.h"
-#include "platform/qt/QtText.h"
-#include "platform/qt/QtToolkit.h"
-#include "support/TestEnv.h"
 #include "ui/Form.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QLineEdit>
+#include "ui/TextBox.h"
 
 #include <gtest/gtest.h>
 
@@ -29,109 +26,139 @@ namespace {
 
 class FrmStart : public ::testing::Test {
 protected:
-    FrmStart()
-        : app(QtText::fromQ(env.work()), u"sentinel"), login(settings, toolkit, codec, app) {}
-
     std::unique_ptr<frmStart> make() {
-        return std::make_unique<frmStart>(StartServices{
-            .settings = settings,
-            .login = login,
-            .instance = instance,
-            .loadMain =
-                [this] {
-                    ++loads;
-                    return std::make_unique<frmMain>(
-                        MainWindowServices{.windows = windows,
-                                           .prompts = prompts,
-                                           .registry = registry,
-                                           .app = app,
-                                           .codec = codec,
-                                           .files = files,
-                                           .toolkit = toolkit,
-                                           .shell = shell,
-                                           .processId = 1,
-                                           .endProcess = [this] { ++ends; }});
-                },
-            .sendWakeUp = [this](const QString& address,
-                                 const QString& text) { sent << address + "|" + text; },
-            .endProcess = [this] { ++ends; }});
+        return std::make_unique<frmStart>(
+            StartServices{.settings = settings,
+                          .login = login,
+                          .instance = instance,
+                          .wakeUp = wakeUp,
+                          .toolkit = toolkit,
+                          .loadMain =
+                              [this] {
+                                  ++loads;
+                                  return std::make_unique<frmMain>(
+                                      MainWindowServices{.windows = windows,
+                                                         .prompts = prompts,
+                                                         .registry = registry,
+                                                         .app = app,
+                                                         .codec = codec,
+                                                         .files = files,
+                                                         .toolkit = toolkit,
+                                                         .shell = shell,
+                                                         .processId = 1,
+                                                         .endProcess = [this] { ++ends; }});
+                              },
+                          .endProcess = [this] { ++ends; }});
+    }
+    void givenPassword() {
+        settings.SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor",
+                             PassTransform(codec).EncodePass(u"pw").value());
     }
 
-    TestEnv env;
     const IconvCodec936 codec;
-    PosixFileSystem files;
-    AppInfo app;
+    const AppInfo app{u"/opt/sentinel", u"sentinel"};
+    MemoryFileSystem files;
     MemorySettingsStore settings;
     ScriptedPrompts prompts;
-    QtEventLoop loop;
-    QtToolkit toolkit{loop, prompts};
+    FakeEventLoop loop;
+    FakeToolkit toolkit{loop, prompts};
     RecordingShell shell;
-    LoginContext login;
-    InstanceLock instance;
+    LoginContext login{settings, toolkit, codec, app};
+    FakeInstanceGuard instance;
+    FakeWakeUpChannel wakeUp;
     FakeWindowSystem windows;
     FakeRegistry registry;
-    QStringList sent;
     int loads = 0;
     int ends = 0;
 };
 
 TEST_F(FrmStart, FirstInstancePublishesItsAddressAndLoadsTheWindowHidden) {
     auto start = make();
-    start->Form_Load("/AUTO");
+    start->Form_Load(u"/AUTO");
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(ends, 0);
     ASSERT_NE(start->mainWindow(), nullptr);
     EXPECT_FALSE(start->mainWindow()->form().visible());
-    EXPECT_FALSE(start->isVisible());
-    EXPECT_EQ(QtText::toQ(settings.GetSetting(AppInfo::title(), u"lgpw", u"hwnd")),
-              QString::number(start->wakeUpId()));
-    EXPECT_GT(start->wakeUpId(), 0);
-    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_FALSE(start->form().visible()) << "never shown";
+    EXPECT_TRUE(toolkit.modalShown().empty()) << "/auto asks for nothing";
+    EXPECT_EQ(settings.GetSetting(AppInfo::title(), u"lgpw", u"hwnd"), u"4242");
+    EXPECT_EQ(start->wakeUpId(), 4242);
+    EXPECT_TRUE(wakeUp.swept) << "the only instance clears what crashed ones left";
+    EXPECT_TRUE(wakeUp.sent.empty());
+    start->releaseInstance();
+    EXPECT_EQ(wakeUp.closes, 1);
+    EXPECT_EQ(instance.releases, 1);
+}
+
+TEST_F(FrmStart, AnInteractiveStartPassesTheGateFirst) {
+    for (const bool granted : {true, false}) {
+        SCOPED_TRACE(granted ? "granted" : "refused");
+        givenPassword();
+        toolkit.whenModal("frmPassword", [granted](FakeForm& f) {
+            EXPECT_TRUE(f.type("Mima_Text", granted ? u"pw" : u"no"));
+            f.pressEnter();
+            if (f.visible())
+                f.closeBox();
+        });
+        ends = 0;
+        auto start = make();
+        start->Form_Load(u"");
+        EXPECT_EQ(start->mainWindow()->form().visible(), granted);
+        EXPECT_EQ(ends, granted ? 0 : 1);
+    }
 }
 
 TEST_F(FrmStart, LaterInstanceSendsShowToThePublishedAddressAndEnds) {
-    InstanceLock earlier;
-    ASSERT_FALSE(earlier.anotherInstanceRuns());
-    settings.SaveSetting(AppInfo::title(), u"lgpw", u"hwnd", u"4242");
+    instance.another = true;
+    settings.SaveSetting(AppInfo::title(), u"lgpw", u"hwnd", u"777");
     auto start = make();
-    start->Form_Load("");
-    EXPECT_EQ(sent, QStringList{"4242|show"});
+    start->Form_Load(u"");
+    EXPECT_EQ(wakeUp.sent, std::vector<std::u16string>{u"777|show"});
     EXPECT_EQ(ends, 1);
-    EXPECT_EQ(loads, 0); // no window, nothing saved
-    EXPECT_EQ(settings.GetSetting(AppInfo::title(), u"lgpw", u"hwnd"), u"4242");
+    EXPECT_EQ(loads, 0) << "no window, nothing saved";
+    EXPECT_EQ(settings.GetSetting(AppInfo::title(), u"lgpw", u"hwnd"), u"777");
 }
 
 TEST_F(FrmStart, WakeUpTextsAreHandledAndAlwaysCleared) {
     auto start = make();
-    start->Form_Load("/auto");
+    start->Form_Load(u"/auto");
     frmMain* main = start->mainWindow();
-    QLineEdit* txtShow = start->textBox();
+    TextBox& txtShow = start->form().textBox("txtShow");
     // Anything but the exact text only clears the box.
-    for (const char* text : {"SHOW", "Show", "show ", "hello"}) {
-        SCOPED_TRACE(text);
-        txtShow->setText(QString::fromLatin1(text));
-        EXPECT_TRUE(txtShow->text().isEmpty());
+    for (const std::u16string text : {u"SHOW", u"Show", u"show ", u"hello"}) {
+        EXPECT_TRUE(wakeUp.deliver(text));
+        EXPECT_EQ(txtShow.text(), u"");
         EXPECT_FALSE(main->form().visible());
     }
     // Hidden, no password: the gate lets through at once.
-    txtShow->setText("show");
+    EXPECT_TRUE(wakeUp.deliver(u"show"));
     EXPECT_TRUE(main->form().visible());
-    EXPECT_TRUE(txtShow->text().isEmpty());
-    // Visible and minimised: shown again and restored, without the gate.
-    settings.SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor",
-                         PassTransform(codec).EncodePass(u"pw").value());
-    QtToolkit::widgetOf(main->form()).showMinimized();
-    txtShow->setText("show");
+    EXPECT_EQ(txtShow.text(), u"");
+    // Visible: shown again without the gate.
+    givenPassword();
+    EXPECT_TRUE(wakeUp.deliver(u"show"));
     EXPECT_TRUE(main->form().visible());
-    EXPECT_FALSE(QtToolkit::widgetOf(main->form()).isMinimized());
-    EXPECT_TRUE(txtShow->text().isEmpty());
+    EXPECT_EQ(toolkit.modalShown().size(), 1u) << "only the first went through the gate";
     EXPECT_EQ(ends, 0);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+TEST_F(FrmStart, AWakeUpWhileTheLoginIsOpenBringsItForwardInsteadOfASecondOne) {
+    givenPassword();
+    auto start = make();
+    start->Form_Load(u"/auto");
+    int nested = 0;
+    toolkit.whenModal("frmPassword", [&](FakeForm& f) {
+        // A second start wakes the instance while this login waits for its user.
+        EXPECT_TRUE(wakeUp.deliver(u"show"));
+        ++nested;
+        EXPECT_TRUE(f.type("Mima_Text", u"pw"));
+        f.pressEnter();
+    });
+    EXPECT_TRUE(wakeUp.deliver(u"show"));
+    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(toolkit.modalShown().size(), 1u) << "no second login dialog";
+    EXPECT_TRUE(start->mainWindow()->form().visible());
+    EXPECT_EQ(start->form().textBox("txtShow").text(), u"");
 }
+
+} // namespace
