@@ -3,7 +3,7 @@
 #include "common/AppInfo.h"
 #include "common/Codec936.h"
 #include "platform/FileSystem.h"
-#include "platform/Prompts.h"
+#include "ui/Prompts.h"
 #include "platform/RegistryApi.h"
 #include "platform/Shell.h"
 #include "platform/WindowSystem.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Prompts.h"
+#include "ui/Prompts.h"
 
 // Prompts for the moment when nobody may be there to answer (the program is being ended
 // from outside): nothing is shown, every question is answered OK or with nothing.

@@ -3,7 +3,7 @@
 #include "keywords/KeywordList.h"
 #include "platform/ByteSource.h"
 #include "platform/FileSystem.h"
-#include "platform/Prompts.h"
+#include "ui/Prompts.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "common/AppInfo.h"
 #include "password/LoginContext.h"
 #include "password/PassTransform.h"
-#include "platform/Prompts.h"
+#include "ui/Prompts.h"
 #include "ui/CommandButton.h"
 #include "ui/Form.h"
 #include "ui/TextBox.h"

@@ -145,6 +145,10 @@ protected:
             made.push_back(timer.get());
             return timer;
         }
+        std::unique_ptr<Watch> watchReadable(int descriptor,
+                                             std::function<void()> onReadable) override {
+            return m_qt.watchReadable(descriptor, std::move(onReadable));
+        }
         // The running timer that repeats every interval, or null.
         Timer* running(int interval) const {
             for (Timer* t : made)

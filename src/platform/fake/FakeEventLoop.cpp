@@ -5,13 +5,50 @@
 #include <algorithm>
 #include <cassert>
 
+// Ends the watch when it goes.
+class FakeEventLoop::FakeWatch final : public EventLoop::Watch {
+public:
+    explicit FakeWatch(FakeEventLoop& loop) : m_loop(loop) {}
+    ~FakeWatch() override {
+        std::erase_if(m_loop.m_watchers, [this](const Watcher& w) { return w.watch == this; });
+    }
+
+private:
+    FakeEventLoop& m_loop;
+};
+
 FakeEventLoop::~FakeEventLoop() {
-    // Timers must not outlive their loop.
+    // Timers and watches must not outlive their loop.
     assert(m_timers.empty());
+    assert(m_watchers.empty());
 }
 
 std::unique_ptr<Timer> FakeEventLoop::createTimer() {
     return std::make_unique<FakeTimer>(*this);
+}
+
+std::unique_ptr<EventLoop::Watch> FakeEventLoop::watchReadable(int descriptor,
+                                                               std::function<void()> onReadable) {
+    auto watch = std::make_unique<FakeWatch>(*this);
+    m_watchers.push_back({descriptor, std::move(onReadable), watch.get()});
+    return watch;
+}
+
+bool FakeEventLoop::makeReadable(int descriptor) {
+    // A handler may end watches: each is looked up afresh.
+    std::vector<const FakeWatch*> due;
+    for (const Watcher& w : m_watchers)
+        if (w.descriptor == descriptor)
+            due.push_back(w.watch);
+    for (const FakeWatch* watch : due) {
+        auto it = std::find_if(m_watchers.begin(), m_watchers.end(),
+                               [watch](const Watcher& w) { return w.watch == watch; });
+        if (it != m_watchers.end()) {
+            const std::function<void()> handler = it->onReadable;
+            handler();
+        }
+    }
+    return !due.empty();
 }
 
 int FakeEventLoop::activeTimers() const {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class FakeTimer;
@@ -21,6 +22,7 @@ public:
     ~FakeEventLoop() override;
 
     std::unique_ptr<Timer> createTimer() override;
+    std::unique_ptr<Watch> watchReadable(int descriptor, std::function<void()> onReadable) override;
 
     // The loop's time; a clock for the code under test as well.
     TimePoint now() const { return m_now; }
@@ -33,15 +35,26 @@ public:
     void turn() { advance(std::chrono::milliseconds(0)); }
     // How many timers are running.
     int activeTimers() const;
+    // Tells the watchers of the descriptor that it can be read, as a real loop does when
+    // data arrives; false when nobody watches it.
+    bool makeReadable(int descriptor);
 
 private:
     friend class FakeTimer;
+    class FakeWatch;
+    struct Watcher {
+        int descriptor;
+        std::function<void()> onReadable;
+        const FakeWatch* watch;
+    };
+
     void add(FakeTimer* timer);
     void remove(FakeTimer* timer);
     // The running timer that falls due first, no later than until; null when none does.
     FakeTimer* nextDue(TimePoint until, std::uint64_t turn) const;
 
     std::vector<FakeTimer*> m_timers;
+    std::vector<Watcher> m_watchers;
     TimePoint m_now = TimePoint(std::chrono::hours(1000));
     std::uint64_t m_starts = 0;
     std::uint64_t m_turns = 0;

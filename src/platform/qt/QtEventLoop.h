@@ -6,4 +6,5 @@
 class QtEventLoop final : public EventLoop {
 public:
     std::unique_ptr<Timer> createTimer() override;
+    std::unique_ptr<Watch> watchReadable(int descriptor, std::function<void()> onReadable) override;
 };

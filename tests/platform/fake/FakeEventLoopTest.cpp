@@ -92,3 +92,26 @@ TEST_F(FakeEventLoopTest, ARepeatingZeroTimerFiresOncePerTurn) {
 }
 
 } // namespace
+
+TEST_F(FakeEventLoopTest, AWatchHearsOfItsDescriptorUntilItGoes) {
+    int heard = 0;
+    auto watch = loop.watchReadable(7, [&heard] { ++heard; });
+    EXPECT_TRUE(loop.makeReadable(7));
+    EXPECT_FALSE(loop.makeReadable(8));
+    EXPECT_EQ(heard, 1);
+    watch.reset();
+    EXPECT_FALSE(loop.makeReadable(7));
+    EXPECT_EQ(heard, 1);
+}
+
+TEST_F(FakeEventLoopTest, AWatchMayEndItselfFromItsHandler) {
+    std::unique_ptr<EventLoop::Watch> watch;
+    int heard = 0;
+    watch = loop.watchReadable(3, [&] {
+        ++heard;
+        watch.reset();
+    });
+    EXPECT_TRUE(loop.makeReadable(3));
+    EXPECT_FALSE(loop.makeReadable(3));
+    EXPECT_EQ(heard, 1);
+}
