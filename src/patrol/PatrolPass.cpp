@@ -48,7 +48,7 @@ void PatrolPass::patrol(const std::vector<WindowInfo>& windows) {
             continue;
         if (w.Title == caption)
             continue;
-        if (w.ProcessID == ownPid)
+        if (w.ProcessID == ownPid || w.Own)
             continue;
         if (m_matcher.matches(w.Title))
             m_search.PostClose(w);

@@ -15,4 +15,7 @@ struct WindowInfo {
     std::int16_t Visible = 0; // -1 true, 0 false
     // The platform's desktop or panel (spared like the desktop and the taskbar).
     bool Shell = false;
+    // One of the program's own windows, known so where the process id is unknown (spared
+    // like the windows of the program's process).
+    bool Own = false;
 };

@@ -77,6 +77,7 @@ bool WindowSearch::SearchWindowsProc(WindowHandle hWnd, std::intptr_t lParam) {
     info.ClassName = className;
     info.Visible = visible ? -1 : 0;
     info.Shell = m_windows.IsShellWindow(hWnd);
+    info.Own = m_windows.IsOwnWindow(hWnd);
     m_buffer.push_back(std::move(info));
     return true;
 }

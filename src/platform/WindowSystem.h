@@ -31,6 +31,13 @@ public:
     // True for the platform's desktop and panel windows, which the patrol spares as it
     // spares the desktop and the taskbar.
     virtual bool IsShellWindow(WindowHandle window) = 0;
+    // True for a window of this program that the backend recognises by other means than
+    // its process id (where the platform gives none); the patrol spares it as it spares
+    // the windows of its own process.
+    virtual bool IsOwnWindow(WindowHandle window) {
+        (void)window;
+        return false;
+    }
 
     // Posts a close request; never waits for the window's program.
     virtual void PostClose(WindowHandle window) = 0;

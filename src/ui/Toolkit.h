@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class EventLoop;
 class Form;
@@ -17,4 +19,7 @@ public:
     virtual std::unique_ptr<Form> createForm(const FormSpec& spec) = 0;
     virtual EventLoop& loop() = 0;
     virtual Prompts& prompts() = 0;
+    // The titles of the program's windows shown now (forms, message boxes, prompts, file
+    // choosers), for a window system that cannot tell the program's windows by process.
+    virtual std::vector<std::u16string> openWindowTitles() const = 0;
 };

@@ -145,6 +145,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {u"登录"},
                  {Window{1, u"Dialog", 0, true, u"登录", kOwnPid}, other(2, u"登录")},
                  {2}},
+        // Where the platform gives no process id, the backend knows the program's own
+        // windows otherwise; a foreign window with the same title is not spared.
+        PassCase{"OwnWindowWithoutProcessIdSpared",
+                 {u"登录"},
+                 {[] {
+                      Window w{1, u"sentinel", 0, true, u"登录", 0};
+                      w.own = true;
+                      return w;
+                  }(),
+                  Window{2, u"sentinel", 0, true, u"登录", 0}},
+                 {2}},
         PassCase{"HiddenSpared", {u"bad"}, {Window{1, u"N", 0, false, u"bad", kOtherPid}}, {}},
         PassCase{"OwnedSpared",
                  {u"bad"},

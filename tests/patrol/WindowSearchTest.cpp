@@ -110,6 +110,7 @@ TEST(WindowSearch, ReadsClassOfEveryWindowButTitleAndProcessOnlyOfKeptOnes) {
         EXPECT_EQ(ws.queryCount(Query::Title, h), kept);
         EXPECT_EQ(ws.queryCount(Query::ProcessId, h), kept);
         EXPECT_EQ(ws.queryCount(Query::Shell, h), kept);
+        EXPECT_EQ(ws.queryCount(Query::Own, h), kept);
     }
     // The class name comes before the owner.
     ASSERT_GE(ws.queries().size(), 2);

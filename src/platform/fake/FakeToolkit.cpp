@@ -10,6 +10,14 @@ std::unique_ptr<Form> FakeToolkit::createForm(const FormSpec& spec) {
     return form;
 }
 
+std::vector<std::u16string> FakeToolkit::openWindowTitles() const {
+    std::vector<std::u16string> titles;
+    for (const FakeForm* form : m_forms)
+        if (form->visible())
+            titles.push_back(form->caption());
+    return titles;
+}
+
 void FakeToolkit::whenModal(std::string formName, Action action) {
     m_actions.emplace_back(std::move(formName), std::move(action));
 }

@@ -24,6 +24,7 @@ public:
     std::unique_ptr<Form> createForm(const FormSpec& spec) override;
     EventLoop& loop() override { return m_loop; }
     Prompts& prompts() override { return m_prompts; }
+    std::vector<std::u16string> openWindowTitles() const override;
 
     void whenModal(std::string formName, Action action);
     // The most recently made form of that name that still exists, or null.

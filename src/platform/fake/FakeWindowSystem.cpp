@@ -110,6 +110,12 @@ bool FakeWindowSystem::IsShellWindow(WindowHandle handle) {
     return w && w->shell;
 }
 
+bool FakeWindowSystem::IsOwnWindow(WindowHandle handle) {
+    record(Query::Own, handle);
+    const Window* w = window(handle);
+    return w && w->own;
+}
+
 void FakeWindowSystem::PostClose(WindowHandle handle) {
     m_closeRequests.push_back(handle);
     const Window* w = window(handle);

@@ -33,8 +33,10 @@ public:
         bool shell = false; // the platform's desktop or a panel
         // An obedient window: a close request removes it at once.
         bool closesOnRequest = false;
+        // Known to the backend as one of the program's own windows, whatever its pid.
+        bool own = false;
     };
-    enum class Query { ClassName, Parent, Visible, Title, ProcessId, Shell };
+    enum class Query { ClassName, Parent, Visible, Title, ProcessId, Shell, Own };
     struct Call {
         Query query;
         WindowHandle window;
@@ -71,6 +73,7 @@ public:
     std::u16string GetWindowText(WindowHandle window) override;
     std::uint32_t GetWindowProcessId(WindowHandle window) override;
     bool IsShellWindow(WindowHandle window) override;
+    bool IsOwnWindow(WindowHandle window) override;
     void PostClose(WindowHandle window) override;
 
     // Whole enumerations, and enumerations of given windows with the windows they named.

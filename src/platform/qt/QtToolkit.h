@@ -14,6 +14,7 @@ public:
     std::unique_ptr<Form> createForm(const FormSpec& spec) override;
     EventLoop& loop() override;
     Prompts& prompts() override { return m_prompts; }
+    std::vector<std::u16string> openWindowTitles() const override;
 
     // The widget that shows a form of this toolkit.
     static QWidget& widgetOf(Form& form);

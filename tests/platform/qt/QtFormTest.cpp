@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -20,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -128,6 +132,23 @@ TEST_F(QtForms, ALinkLabelTakesClicksAndAnotherDoesNot) {
     QTest::mouseClick(label(box, "Label5"), Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(shell.opened().size(), 1u);
     EXPECT_TRUE(box.isVisible());
+}
+
+TEST_F(QtForms, TheOpenWindowsTitlesAreTheShownFormsAndQtsOwnDialogs) {
+    frmAbout about(toolkit, shell);
+    EXPECT_TRUE(toolkit.openWindowTitles().empty()) << "a form is made hidden";
+    about.form().show();
+    EXPECT_EQ(toolkit.openWindowTitles(), std::vector<std::u16string>{u"关于"});
+
+    QMessageBox question(QMessageBox::Question, QStringLiteral("询问"), QStringLiteral("?"));
+    question.show();
+    std::vector<std::u16string> titles = toolkit.openWindowTitles();
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::u16string>{u"关于", u"询问"}));
+
+    question.hide();
+    about.form().hide();
+    EXPECT_TRUE(toolkit.openWindowTitles().empty());
 }
 
 } // namespace
