@@ -25,6 +25,10 @@ TestEnv::TestEnv() {
             {name, qgetenv(name.constData()), qEnvironmentVariableIsSet(name.constData())});
         qputenv(name.constData(), QFile::encodeName(value));
     }
+    // The user's own compositor is never the test's: a test that wants one starts its own.
+    m_saved.append({"WAYLAND_DISPLAY", qgetenv("WAYLAND_DISPLAY"),
+                    qEnvironmentVariableIsSet("WAYLAND_DISPLAY")});
+    qunsetenv("WAYLAND_DISPLAY");
 }
 
 TestEnv::~TestEnv() {

@@ -4,8 +4,9 @@
 #include <QTemporaryDir>
 
 // Private per-user folders for one test: XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_RUNTIME_DIR
-// and XDG_CACHE_HOME point into a temporary folder while this object lives, so nothing of the
-// real user's is read or written. The previous values come back afterwards.
+// and XDG_CACHE_HOME point into a temporary folder while this object lives, and
+// WAYLAND_DISPLAY is unset, so nothing of the real user's is read or written and no program
+// the test starts finds the user's compositor. The previous values come back afterwards.
 class TestEnv {
 public:
     TestEnv();

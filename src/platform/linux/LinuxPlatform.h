@@ -4,11 +4,12 @@
 
 #include <memory>
 
-// The Linux set: the X11 window system, the XDG settings and registry, the lock file and
-// the local socket, the Qt toolkit, code page 936 through iconv, POSIX files.
+// The Linux set: the window system of a wlroots compositor or of an X display, chosen at the
+// start, the XDG settings and registry, the lock file and the local socket, the Qt toolkit,
+// code page 936 through iconv, POSIX files.
 class LinuxPlatform : public Platform {
 public:
-    // Null, after saying so, when there is no display.
+    // Null, after saying so, when there is no desktop whose windows it can guard.
     static std::unique_ptr<LinuxPlatform> open(int argc, char** argv);
     ~LinuxPlatform() override;
 
@@ -30,8 +31,12 @@ public:
     int run() override;
 
 private:
+    struct Desktop;
     struct Parts;
     explicit LinuxPlatform(std::unique_ptr<Parts> parts);
+    // Hears of the loss of the desktop, and on Wayland reads it from the loop and tells it
+    // the program's own windows.
+    void attachDesktop();
 
     std::unique_ptr<Parts> m_parts;
 };
