@@ -5,7 +5,7 @@
 // once on a quiet desktop and once while another client retitles a window 1,000 times a
 // second. Each delay is measured by the window's own process, from its title change to the
 // request's arrival; the patrolling process's processor time is taken over the busy runs.
-#include "platform/x11/PatrolRunner.h"
+#include "platform/PatrolRunner.h"
 #include "platform/x11/WindowMaker.h"
 #include "support/XvfbServer.h"
 

@@ -67,11 +67,19 @@ bool WaylandClient::pump(int timeoutMs) {
         std::string line = m_buffer.substr(0, end);
         m_buffer.erase(0, end + 1);
         if (line.rfind("close ", 0) == 0)
-            ++m_closed[line.substr(6)];
+            noteClose(line.substr(6));
         else
             m_answers.push_back(std::move(line));
     }
     return true;
+}
+
+void WaylandClient::noteClose(const std::string& nameAndDelay) {
+    const std::size_t space = nameAndDelay.find(' ');
+    const std::string name = nameAndDelay.substr(0, space);
+    ++m_closed[name];
+    if (space != std::string::npos && !m_latencyMs.count(name))
+        m_latencyMs[name] = std::stod(nameAndDelay.substr(space + 1)) / 1000.0;
 }
 
 bool WaylandClient::request(const std::string& line, const std::string& answer) {
@@ -97,15 +105,18 @@ bool WaylandClient::request(const std::string& line, const std::string& answer) 
 
 bool WaylandClient::open(const std::string& name, const std::string& appId,
                          const std::string& title) {
+    m_latencyMs.erase(name);
     return request("open " + name + " " + appId + " " + title, "opened " + name);
 }
 
 bool WaylandClient::openChild(const std::string& name, const std::string& parent,
                               const std::string& appId, const std::string& title) {
+    m_latencyMs.erase(name);
     return request("child " + name + " " + parent + " " + appId + " " + title, "opened " + name);
 }
 
 bool WaylandClient::retitle(const std::string& name, const std::string& title) {
+    m_latencyMs.erase(name);
     return request("title " + name + " " + title, "titled " + name);
 }
 
@@ -130,4 +141,13 @@ bool WaylandClient::waitClosed(const std::string& name, int count, int timeoutMs
             return false;
     }
     return true;
+}
+
+std::optional<double> WaylandClient::waitCloseLatency(const std::string& name, int timeoutMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!m_latencyMs.count(name)) {
+        if (remaining(deadline) == 0 || !pump(remaining(deadline)))
+            return std::nullopt;
+    }
+    return m_latencyMs[name];
 }

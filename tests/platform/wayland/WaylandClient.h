@@ -32,9 +32,14 @@ public:
     int closeCount(const std::string& name);
     // Waits until the window has received at least count close requests.
     bool waitClosed(const std::string& name, int count = 1, int timeoutMs = 10000);
+    // The time from the window's latest mapping or title change to the close request that
+    // followed it, in milliseconds, as the client measured it; nullopt when none came after
+    // that change within the time.
+    std::optional<double> waitCloseLatency(const std::string& name, int timeoutMs = 10000);
 
 private:
     bool request(const std::string& line, const std::string& answer);
+    void noteClose(const std::string& nameAndDelay);
     // Reads what has arrived, waiting at most timeoutMs; false at the end.
     bool pump(int timeoutMs);
 
@@ -43,4 +48,6 @@ private:
     std::string m_buffer;
     std::deque<std::string> m_answers;
     std::map<std::string, int> m_closed;
+    // The delay of the first close request after each window's latest change.
+    std::map<std::string, double> m_latencyMs;
 };

@@ -6,12 +6,14 @@
 //   destroy <name>                            the program closes it; answers "destroyed <name>"
 //   sync                                      answers "synced" once the compositor has
 //                                             handled everything before
-// Each close request the compositor sends prints "close <name>"; the windows never close
+// Each close request the compositor sends prints "close <name> <us>", with the time in
+// microseconds since the window was last mapped or retitled; the windows never close
 // themselves. Commands come, and answers go, over the socket named by --fd N.
 #include "xdg-shell-client-protocol.h"
 
 #include <wayland-client.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +49,8 @@ struct Window {
     xdg_toplevel* toplevel = nullptr;
     wl_buffer* buffer = nullptr;
     bool configured = false;
+    // When the compositor was sent the window's latest title.
+    std::chrono::steady_clock::time_point changedAt;
 
     ~Window() {
         if (toplevel)
@@ -70,7 +74,10 @@ const xdg_surface_listener surfaceListener = {configureSurface};
 void configureToplevel(void*, xdg_toplevel*, std::int32_t, std::int32_t, wl_array*) {}
 void closeToplevel(void* data, xdg_toplevel*) {
     const auto* w = static_cast<Window*>(data);
-    say(w->io, "close " + w->name);
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::steady_clock::now() - w->changedAt)
+                        .count();
+    say(w->io, "close " + w->name + " " + std::to_string(us));
 }
 // Bound at version 1: the later events never come.
 void configureBounds(void*, xdg_toplevel*, std::int32_t, std::int32_t) {}
@@ -191,8 +198,10 @@ private:
             in >> appId;
             open(name, appId, rest(in), parent);
         } else if (command == "title" && m_windows.count(name)) {
-            xdg_toplevel_set_title(m_windows[name]->toplevel, rest(in).c_str());
-            wl_surface_commit(m_windows[name]->surface);
+            Window& w = *m_windows[name];
+            xdg_toplevel_set_title(w.toplevel, rest(in).c_str());
+            wl_surface_commit(w.surface);
+            sent(w);
             wl_display_roundtrip(m_display);
             say(m_io, "titled " + name);
         } else if (command == "destroy") {
@@ -205,6 +214,12 @@ private:
         } else {
             say(m_io, "error " + line);
         }
+    }
+
+    // The change goes to the compositor now; its time is the start of the close's delay.
+    void sent(Window& w) {
+        wl_display_flush(m_display);
+        w.changedAt = std::chrono::steady_clock::now();
     }
 
     void open(const std::string& name, const std::string& appId, const std::string& title,
@@ -227,8 +242,9 @@ private:
         w->buffer = greyBuffer(m_globals.shm);
         wl_surface_attach(w->surface, w->buffer, 0, 0);
         wl_surface_commit(w->surface);
-        wl_display_roundtrip(m_display);
+        sent(*w);
         m_windows[name] = std::move(w);
+        wl_display_roundtrip(m_display);
         say(m_io, "opened " + name);
     }
 

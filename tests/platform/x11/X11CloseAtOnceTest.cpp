@@ -1,7 +1,7 @@
 // The patrol on window changes, in a runner process of its own with a real event loop, on
 // private displays bare and with openbox. The close requests' delays are measured by the
 // window's own process, from the moment it maps the window or changes its title.
-#include "platform/x11/PatrolRunner.h"
+#include "platform/PatrolRunner.h"
 #include "platform/x11/X11DisplayFixture.h"
 
 #include "patrol/WindowChecks.h"

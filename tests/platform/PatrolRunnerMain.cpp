@@ -1,5 +1,6 @@
-// A patrol of its own for the backend's tests: the real pass on the X11 backend in a Qt
-// event loop, run by the 500 ms timer (--timer) and on window changes, as the main window
+// A patrol of its own for the backends' tests: the real pass on the X11 backend (on
+// $DISPLAY), or with --wayland on the Wayland backend (on $WAYLAND_DISPLAY), in a Qt event
+// loop, run by the 500 ms timer (--timer) and on window changes, as the main window
 // runs it (--listen: each reported window checked alone at once, a whole pass for a change
 // that names no window) or as it did before (--whole-passes: every change calls for a whole
 // pass through the scheduler of extra passes). It talks over one socket (--fd N), a line per
@@ -21,6 +22,7 @@
 #include "platform/linux/IconvCodec936.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtText.h"
+#include "platform/wayland/WaylandWindowSystem.h"
 #include "platform/x11/X11WindowSystem.h"
 
 #include <QCoreApplication>
@@ -31,6 +33,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -53,6 +57,30 @@ void reply(int fd, const std::string& line) {
     }
 }
 
+// The backend under test, and a round trip to its server: once it has returned, every change
+// the server had reported by then has been read.
+struct Backend {
+    std::unique_ptr<WindowSystem> windows;
+    std::function<void()> roundTrip;
+};
+
+Backend openBackend(bool wayland, const Codec936& codec, EventLoop& loop) {
+    if (wayland) {
+        auto system = WaylandWindowSystem::open(codec);
+        if (!system)
+            return {};
+        system->watch(loop);
+        WaylandWindowSystem* const raw = system.get();
+        return {std::move(system), [raw] { raw->roundTrip(); }};
+    }
+    auto system = X11WindowSystem::open();
+    if (!system)
+        return {};
+    X11WindowSystem* const raw = system.get();
+    // A question outside an enumeration goes to the server and back.
+    return {std::move(system), [raw] { raw->GetClassName(raw->rootWindow()); }};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -61,6 +89,7 @@ int main(int argc, char** argv) {
     bool timer = false;
     bool listen = false;
     bool wholePasses = false;
+    bool wayland = false;
     QStringList keywords;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--fd") == 0 && i + 1 < argc)
@@ -73,24 +102,27 @@ int main(int argc, char** argv) {
             listen = true;
         else if (std::strcmp(argv[i], "--whole-passes") == 0)
             wholePasses = true;
+        else if (std::strcmp(argv[i], "--wayland") == 0)
+            wayland = true;
     }
     if (fd < 0) {
-        std::fprintf(stderr, "usage: x11_patrol_runner --fd N [--keywords K] [--timer] "
-                             "[--listen | --whole-passes]\n");
+        std::fprintf(stderr, "usage: patrol_runner --fd N [--keywords K] [--timer] "
+                             "[--listen | --whole-passes] [--wayland]\n");
         return 2;
     }
-    auto windows = X11WindowSystem::open();
-    if (!windows) {
-        std::fprintf(stderr, "x11_patrol_runner: cannot open the display\n");
+    const IconvCodec936 codec;
+    QtEventLoop loop;
+    Backend backend = openBackend(wayland, codec, loop);
+    if (!backend.windows) {
+        std::fprintf(stderr, "patrol_runner: cannot open the desktop\n");
         return 2;
     }
+    WindowSystem* const windows = backend.windows.get();
     PlainKeywordList list(QtText::fromQ(keywords));
     Host host;
-    const IconvCodec936 codec;
     WindowSearch search(*windows, codec);
     PatrolPass pass(search, list, host);
 
-    QtEventLoop loop;
     PatrolScheduler extra(loop, [&] { pass.run(); });
     quint64 timerPasses = 0;
     QTimer tick;
@@ -129,8 +161,7 @@ int main(int argc, char** argv) {
             } else if (line == "ping") {
                 reply(fd, "pong");
             } else if (line == "stats") {
-                // A question outside an enumeration goes to the server and back.
-                windows->GetClassName(windows->rootWindow());
+                backend.roundTrip();
                 const bool rested = extra.available() == PatrolScheduler::kBurst;
                 const bool pending = extra.pending() || checks.pending();
                 reply(fd, "stats " + std::to_string(extra.passes()) + " " +

@@ -1,4 +1,4 @@
-#include "platform/x11/PatrolRunner.h"
+#include "platform/PatrolRunner.h"
 
 #include <chrono>
 #include <poll.h>
@@ -33,6 +33,8 @@ PatrolRunner::PatrolRunner(const Options& options) {
         argv.push_back("--listen");
     if (options.wholePasses)
         argv.push_back("--whole-passes");
+    if (options.wayland)
+        argv.push_back("--wayland");
     if (!m_child.start(argv, {}, fds[1])) {
         close(fds[0]);
         close(fds[1]);

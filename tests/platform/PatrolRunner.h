@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-// Drives an x11_patrol_runner process on the current DISPLAY: the real patrol pass in an
-// event loop of its own, on the timer, on window changes, or both.
+// Drives a patrol_runner process on the current DISPLAY, or WAYLAND_DISPLAY: the real patrol
+// pass in an event loop of its own, on the timer, on window changes, or both.
 class PatrolRunner {
 public:
     struct Options {
@@ -17,6 +17,7 @@ public:
         bool timer = false;       // the 500 ms pass
         bool listen = false;      // checks of the windows that change, as the main window does
         bool wholePasses = false; // instead, a whole extra pass on every change
+        bool wayland = false;     // the Wayland backend instead of the X11 one
     };
     struct Stats {
         uint64_t extraPasses = 0; // whole passes on changes
