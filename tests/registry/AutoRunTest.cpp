@@ -44,6 +44,12 @@ TEST(AutoRun, TheLogonCommandIsTheExecutablesPathAndAuto) {
     FakeRegistry fake;
     EXPECT_EQ(AutoRun(fake, codec, kApp).logonCommand(), kDir + u"/sentinel /auto");
     EXPECT_EQ(AutoRun(fake, codec, AppInfo(u"/", u"sentinel")).logonCommand(), u"/sentinel /auto");
+    // On Windows: the directory, "\", the executable's file name and " /auto".
+    const AppInfo windows(u"C:\\Program Files\\墨枫哨兵", u"sentinel.exe", u'\\');
+    EXPECT_EQ(AutoRun(fake, codec, windows).logonCommand(),
+              u"C:\\Program Files\\墨枫哨兵\\sentinel.exe /auto");
+    EXPECT_EQ(AutoRun(fake, codec, AppInfo(u"C:\\", u"sentinel.exe", u'\\')).logonCommand(),
+              u"C:\\sentinel.exe /auto");
     // The value is named after the base name: the file name without its extension.
     FakeRegistry other;
     prepare(other, std::nullopt);
