@@ -18,6 +18,8 @@ public:
     const std::u16string& exeDir() const { return m_exeDir; }
     // File name of the executable ("sentinel").
     const std::u16string& exeFileName() const { return m_exeFileName; }
+    // Between folder names: "/" on Linux, "\" on Windows.
+    char16_t separator() const { return m_separator; }
     // File name without its extension.
     std::u16string baseName() const;
     // Full path of the executable.

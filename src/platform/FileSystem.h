@@ -33,8 +33,9 @@ public:
     // through. Needs neither read access nor room for a second copy.
     virtual bool moveAside(const std::u16string& path, const std::u16string& newPath) = 0;
 
-    // The path made absolute against the working folder and otherwise as written: no link is
-    // resolved and no "." or ".." is taken out.
+    // The path made absolute against the working folder and otherwise as the system reads it:
+    // no link is resolved; on Linux no "." or ".." is taken out either (Windows takes them
+    // out of every path itself).
     virtual std::u16string absolutePath(const std::u16string& path) const = 0;
     // True when both name the same file: the same absolute path, or, both existing, the same
     // path once every link is resolved.

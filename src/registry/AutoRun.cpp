@@ -15,7 +15,8 @@ AutoRun::AutoRun(RegistryApi& registry, const Codec936& codec, const AppInfo& ap
 std::u16string AutoRun::logonCommand() const {
     // The root folder already ends in the separator.
     const std::u16string& dir = m_app.exeDir();
-    const std::u16string folder = dir.ends_with(u'/') ? dir : dir + u'/';
+    const char16_t separator = m_app.separator();
+    const std::u16string folder = dir.ends_with(separator) ? dir : dir + separator;
     return folder + m_app.exeFileName() + u" /auto";
 }
 

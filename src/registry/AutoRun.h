@@ -13,7 +13,7 @@ class AutoRun {
 public:
     AutoRun(RegistryApi& registry, const Codec936& codec, const AppInfo& app);
 
-    // "<directory>/<file name> /auto"
+    // "<directory>/<file name> /auto", with the platform's separator ("\" on Windows).
     std::u16string logonCommand() const;
     // True when the entry exists and holds this executable's logon command, whatever the
     // letter case.

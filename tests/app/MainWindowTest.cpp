@@ -1,5 +1,6 @@
 // The main window's logic on the toolkit in memory: its table, load and save, the editing
 // commands, the default button, the patrol, the close question and the run-at-logon box.
+#include "SystemCodec936.h"
 #include "about/frmAbout.h"
 #include "app/frmMain.h"
 #include "keywords/PlainKeywordList.h"
@@ -13,7 +14,6 @@
 #include "platform/fake/MemoryFileSystem.h"
 #include "platform/fake/RecordingShell.h"
 #include "platform/fake/ScriptedPrompts.h"
-#include "platform/linux/IconvCodec936.h"
 #include "registry/AutoRun.h"
 #include "ui/CheckBox.h"
 #include "ui/CommandButton.h"
@@ -79,7 +79,7 @@ protected:
         return texts;
     }
 
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     const AppInfo app{u"/opt/墨枫", u"sentinel"};
     FakeWindowSystem windows;
     ScriptedPrompts prompts;

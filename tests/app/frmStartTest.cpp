@@ -1,6 +1,7 @@
 // The start-up window's handling of wake-up texts and of the hand-off, on the toolkit in
 // memory with doubles for everything around it.
 #include "app/frmStart.h"
+#include "SystemCodec936.h"
 #include "app/frmMain.h"
 #include "common/AppInfo.h"
 #include "password/LoginContext.h"
@@ -16,7 +17,6 @@
 #include "platform/fake/MemorySettingsStore.h"
 #include "platform/fake/RecordingShell.h"
 #include "platform/fake/ScriptedPrompts.h"
-#include "platform/linux/IconvCodec936.h"
 #include "ui/Form.h"
 #include "ui/TextBox.h"
 
@@ -55,7 +55,7 @@ protected:
                              PassTransform(codec).EncodePass(u"pw").value());
     }
 
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     const AppInfo app{u"/opt/sentinel", u"sentinel"};
     MemoryFileSystem files;
     MemorySettingsStore settings;

@@ -1,7 +1,7 @@
 #include "keywords/FileDialogs.h"
 
+#include "SystemCodec936.h"
 #include "platform/fake/ScriptedPrompts.h"
-#include "platform/linux/IconvCodec936.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ class FileDialogsKinds : public ::testing::TestWithParam<Kind> {};
 TEST_P(FileDialogsKinds, CallerSettingOnlyTheFilterGetsEveryDefault) {
     const Kind& kind = GetParam();
     ScriptedPrompts prompts;
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     FileDialogs dialogs(prompts, codec);
     FileDialogs::Request request;
     request.lpstrFilter = listFilter();
@@ -76,7 +76,7 @@ TEST_P(FileDialogsKinds, CallerSettingOnlyTheFilterGetsEveryDefault) {
 TEST_P(FileDialogsKinds, EmptyFilterGetsTheSingleAllFilesPair) {
     const Kind& kind = GetParam();
     ScriptedPrompts prompts;
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     FileDialogs dialogs(prompts, codec);
     FileDialogs::Request request;
 
@@ -92,7 +92,7 @@ TEST_P(FileDialogsKinds, EmptyFilterGetsTheSingleAllFilesPair) {
 TEST_P(FileDialogsKinds, FieldsSetByTheCallerAreKept) {
     const Kind& kind = GetParam();
     ScriptedPrompts prompts;
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     FileDialogs dialogs(prompts, codec);
     FileDialogs::Request request;
     const std::u16string filter = std::u16string(u"文本(*.txt)") + kNul + u"*.txt" + kNul;
@@ -123,7 +123,7 @@ TEST_P(FileDialogsKinds, FieldsSetByTheCallerAreKept) {
 TEST_P(FileDialogsKinds, ChosenPathComesBackInTheBufferFollowedByNuls) {
     const Kind& kind = GetParam();
     ScriptedPrompts prompts;
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     prompts.answerFile(u"/home/用户/列表.lst");
     FileDialogs dialogs(prompts, codec);
     FileDialogs::Request request;
@@ -141,7 +141,7 @@ TEST_P(FileDialogsKinds, ChosenPathComesBackInTheBufferFollowedByNuls) {
 TEST_P(FileDialogsKinds, CancelGivesZeroAndAnEmptyPath) {
     const Kind& kind = GetParam();
     ScriptedPrompts prompts;
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     prompts.answerFile(u"");
     FileDialogs dialogs(prompts, codec);
     FileDialogs::Request request;
@@ -169,7 +169,7 @@ TEST_P(FileDialogsKinds, PathBeyondTheCapacityIsNotHandedBackCut) {
     };
     for (const Case& c : cases) {
         ScriptedPrompts prompts;
-        const IconvCodec936 codec;
+        const SystemCodec936 codec;
         prompts.answerFile(c.path);
         FileDialogs dialogs(prompts, codec);
         FileDialogs::Request request;

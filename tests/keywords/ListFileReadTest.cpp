@@ -1,156 +1,159 @@
+// Reading list files from the disk, through the file system of the system the tests run on.
 #include "keywords/ListFile.h"
 
-#include "ListFixtures.h"
+#include "DiskFixtures.h"
+#include "SystemCodec936.h"
+#include "SystemFileSystem.h"
 #include "keywords/PlainKeywordList.h"
 #include "platform/fake/MemorySource.h"
 #include "platform/fake/ScriptedPrompts.h"
-#include "platform/linux/IconvCodec936.h"
-#include "platform/linux/PosixFileSystem.h"
-#include "platform/qt/QtText.h"
-#include "support/TestEnv.h"
-
-#include <QDir>
-
-#include <sys/stat.h>
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
 using Result = ListFile::ReadResult;
-using F = ListFixtures;
+using F = DiskFixtures;
+using Lines = std::vector<std::u16string>;
 
-QString u(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-QStringList us(std::initializer_list<const char*> utf8) {
-    QStringList out;
-    for (const char* s : utf8)
-        out.append(u(s));
-    return out;
-}
-
-const char* const kCannotOpen = "无法打开文件";
-const char* const kNotRecognised = "无法识别的文件";
+const std::u16string kCannotOpen = u"无法打开文件";
+const std::u16string kNotRecognised = u"无法识别的文件";
 
 struct ReadCase {
     const char* name;
-    QStringList before;
-    QByteArray bytes;
-    QStringList after;
+    Lines before;
+    std::string bytes;
+    Lines after;
     Result result;
-    QString message; // empty: none
+    std::u16string message; // empty: none
 };
 
-std::vector<ReadCase> readCases() {
-    const QByteArray H = F::header();
-    const QByteArray E = "\r\n";
+std::vector<ReadCase> readCases(const Codec936& codec) {
+    const std::string H = F::header(codec);
+    const std::string E = "\r\n";
+    const auto gbk = [&codec](std::u16string_view text) { return codec.encode(text); };
+    const auto file = [&codec](const Lines& lines) { return F::file(codec, lines); };
+    const std::u16string bad(1, char16_t(0xFFFD));
     return {
         {"a, empty, b, a, A",
          {},
          H + E + "a" + E + E + "b" + E + "a" + E + "A" + E,
-         us({"a", "b", "A"}),
+         {u"a", u"b", u"A"},
          Result::Ok,
          {}},
         {"blanks kept",
          {},
-         F::file({" a", "b ", "  c  ", "   ", "\t"}),
-         {" a", "b ", "  c  ", "   ", "\t"},
+         file({u" a", u"b ", u"  c  ", u"   ", u"\t"}),
+         {u" a", u"b ", u"  c  ", u"   ", u"\t"},
          Result::Ok,
          {}},
         {"merge into a non-empty list",
-         us({"b", "x"}),
-         F::file(us({"a", "b", "c", "x", "a"})),
-         us({"b", "x", "a", "c"}),
+         {u"b", u"x"},
+         file({u"a", u"b", u"c", u"x", u"a"}),
+         {u"b", u"x", u"a", u"c"},
          Result::Ok,
          {}},
         {"every line already there",
-         us({"a", "b"}),
-         F::file(us({"b", "a", "b"})),
-         us({"a", "b"}),
+         {u"a", u"b"},
+         file({u"b", u"a", u"b"}),
+         {u"a", u"b"},
          Result::Ok,
          {}},
         {"exact and case-sensitive",
          {},
-         F::file(us({"a", "A", "ａ", "a ", " a"})),
-         us({"a", "A", "ａ", "a ", " a"}),
+         file({u"a", u"A", u"ａ", u"a ", u" a"}),
+         {u"a", u"A", u"ａ", u"a ", u" a"},
          Result::Ok,
          {}},
         {"chinese keywords",
          {},
-         F::file(us({"关键字", "游戏", "关键字"})),
-         us({"关键字", "游戏"}),
+         file({u"关键字", u"游戏", u"关键字"}),
+         {u"关键字", u"游戏"},
          Result::Ok,
          {}},
         {"header with text after it",
          {},
-         F::gbk("[墨枫哨兵1.00]附加 text") + E + "k" + E,
-         us({"k"}),
+         gbk(u"[墨枫哨兵1.00]附加 text") + E + "k" + E,
+         {u"k"},
          Result::Ok,
          {}},
         {"prefix and closing bracket",
          {},
-         F::gbk("[墨枫哨兵]") + E + "k" + E,
-         us({"k"}),
+         gbk(u"[墨枫哨兵]") + E + "k" + E,
+         {u"k"},
          Result::Ok,
          {}},
-        {"prefix alone", us({"z"}), F::gbk("[墨枫哨兵") + E + "k" + E, us({"z"}),
-         Result::NotRecognised, u(kNotRecognised)},
-        {"no opening bracket", us({"z"}), F::gbk("墨枫哨兵1.00]") + E + "k" + E, us({"z"}),
-         Result::NotRecognised, u(kNotRecognised)},
+        {"prefix alone",
+         {u"z"},
+         gbk(u"[墨枫哨兵") + E + "k" + E,
+         {u"z"},
+         Result::NotRecognised,
+         kNotRecognised},
+        {"no opening bracket",
+         {u"z"},
+         gbk(u"墨枫哨兵1.00]") + E + "k" + E,
+         {u"z"},
+         Result::NotRecognised,
+         kNotRecognised},
         {"another title",
          {},
-         F::gbk("[墨枫哨1.00]") + E + "k" + E,
+         gbk(u"[墨枫哨1.00]") + E + "k" + E,
          {},
          Result::NotRecognised,
-         u(kNotRecognised)},
-        {"empty first line", {}, E + H + E + "k" + E, {}, Result::NotRecognised, u(kNotRecognised)},
+         kNotRecognised},
+        {"empty first line", {}, E + H + E + "k" + E, {}, Result::NotRecognised, kNotRecognised},
         {"header in UTF-8",
          {},
-         QByteArray("[墨枫哨兵1.00]\r\nk\r\n"),
+         "[墨枫哨兵1.00]\r\nk\r\n",
          {},
          Result::NotRecognised,
-         u(kNotRecognised)},
-        {"version 2.00", us({"z"}), F::gbk("[墨枫哨兵2.00]") + E + "k" + E, us({"z"}),
-         Result::NewerVersion, u("文件需要更高版本的 墨枫哨兵2.00 才能打开")},
-        {"version 1", {}, F::gbk("[墨枫哨兵1]") + E + "k" + E, us({"k"}), Result::Ok, {}},
-        {"version 0.90", {}, F::gbk("[墨枫哨兵0.90]") + E + "k" + E, us({"k"}), Result::Ok, {}},
+         kNotRecognised},
+        {"version 2.00",
+         {u"z"},
+         gbk(u"[墨枫哨兵2.00]") + E + "k" + E,
+         {u"z"},
+         Result::NewerVersion,
+         u"文件需要更高版本的 墨枫哨兵2.00 才能打开"},
+        {"version 1", {}, gbk(u"[墨枫哨兵1]") + E + "k" + E, {u"k"}, Result::Ok, {}},
+        {"version 0.90", {}, gbk(u"[墨枫哨兵0.90]") + E + "k" + E, {u"k"}, Result::Ok, {}},
         {"version 1.01",
          {},
-         F::gbk("[墨枫哨兵1.01]") + E + "k" + E,
+         gbk(u"[墨枫哨兵1.01]") + E + "k" + E,
          {},
          Result::NewerVersion,
-         u("文件需要更高版本的 墨枫哨兵1.01 才能打开")},
+         u"文件需要更高版本的 墨枫哨兵1.01 才能打开"},
         {"version with a blank",
          {},
-         F::gbk("[墨枫哨兵 1.5]") + E + "k" + E,
+         gbk(u"[墨枫哨兵 1.5]") + E + "k" + E,
          {},
          Result::NewerVersion,
-         u("文件需要更高版本的 墨枫哨兵 1.5 才能打开")},
+         u"文件需要更高版本的 墨枫哨兵 1.5 才能打开"},
         {"version that is no number",
          {},
-         F::gbk("[墨枫哨兵abcd]") + E + "k" + E,
-         us({"k"}),
+         gbk(u"[墨枫哨兵abcd]") + E + "k" + E,
+         {u"k"},
          Result::Ok,
          {}},
-        {"zero-byte file", us({"z"}), QByteArray(""), us({"z"}), Result::CannotOpen,
-         u(kCannotOpen)},
-        {"header only", us({"z"}), H + E, us({"z"}), Result::Ok, {}},
-        {"header without line end", us({"z"}), H, us({"z"}), Result::Ok, {}},
-        {"LF-only file is one line", us({"z"}), H + "\na\nb\n", us({"z"}), Result::Ok, {}},
+        {"zero-byte file", {u"z"}, "", {u"z"}, Result::CannotOpen, kCannotOpen},
+        {"header only", {u"z"}, H + E, {u"z"}, Result::Ok, {}},
+        {"header without line end", {u"z"}, H, {u"z"}, Result::Ok, {}},
+        {"LF-only file is one line", {u"z"}, H + "\na\nb\n", {u"z"}, Result::Ok, {}},
         {"LF-only file of a newer version",
          {},
-         F::gbk("[墨枫哨兵2.00]") + "\na\n",
+         gbk(u"[墨枫哨兵2.00]") + "\na\n",
          {},
          Result::NewerVersion,
-         u("文件需要更高版本的 墨枫哨兵2.00 才能打开")},
-        {"lone CR line ends", {}, H + "\ra\rb\r\nc", us({"a", "b", "c"}), Result::Ok, {}},
-        {"last line without end", {}, H + E + "a" + E + "b", us({"a", "b"}), Result::Ok, {}},
-        {"CR CR skips the empty line", {}, H + E + "a\r\rb", us({"a", "b"}), Result::Ok, {}},
+         u"文件需要更高版本的 墨枫哨兵2.00 才能打开"},
+        {"lone CR line ends", {}, H + "\ra\rb\r\nc", {u"a", u"b", u"c"}, Result::Ok, {}},
+        {"last line without end", {}, H + E + "a" + E + "b", {u"a", u"b"}, Result::Ok, {}},
+        {"CR CR skips the empty line", {}, H + E + "a\r\rb", {u"a", u"b"}, Result::Ok, {}},
         {"lone LF kept in the keyword",
          {},
          H + E + "x\ny" + E + "\n" + E,
-         {"x\ny", "\n"},
+         {u"x\ny", u"\n"},
          Result::Ok,
          {}},
         // A double-byte lead at the end of a line shows as a replacement character; it never
@@ -158,7 +161,7 @@ std::vector<ReadCase> readCases() {
         {"cut double-byte character",
          {},
          H + E + "a\x81" + E + "a" + E + "\x81",
-         {QStringLiteral("a\uFFFD"), "a", QStringLiteral("\uFFFD")},
+         {u"a" + bad, u"a", bad},
          Result::Ok,
          {}},
     };
@@ -166,94 +169,92 @@ std::vector<ReadCase> readCases() {
 
 class ListFileRead : public ::testing::Test {
 protected:
-    QString path(const QString& name = QStringLiteral("list.lst")) const {
-        return env.work() + QLatin1Char('/') + name;
+    std::filesystem::path at(const char* name = "list.lst") const { return folder.path() / name; }
+    std::u16string path(const char* name = "list.lst") const { return at(name).u16string(); }
+    void expectMessage(const std::u16string& message) const {
+        if (message.empty()) {
+            EXPECT_TRUE(prompts.asked().empty());
+            return;
+        }
+        ASSERT_EQ(prompts.asked().size(), 1u);
+        const ScriptedPrompts::Asked& asked = prompts.asked().front();
+        EXPECT_EQ(asked.kind, ScriptedPrompts::Asked::Message);
+        EXPECT_EQ(asked.text, message);
+        EXPECT_EQ(asked.style, Msg::OkOnly);
+        EXPECT_EQ(asked.caption, u"墨枫哨兵");
     }
-    TestEnv env;
+
+    TempFolder folder;
     ScriptedPrompts prompts;
-    PosixFileSystem files;
-    const IconvCodec936 codec;
+    SystemFileSystem files;
+    const SystemCodec936 codec;
     ListFile listFile{prompts, files, codec};
 };
 
-void expectMessages(const ScriptedPrompts& prompts, const QString& message) {
-    if (message.isEmpty()) {
-        EXPECT_TRUE(prompts.asked().empty());
-        return;
-    }
-    ASSERT_EQ(prompts.asked().size(), 1u);
-    const ScriptedPrompts::Asked& asked = prompts.asked().front();
-    EXPECT_EQ(asked.kind, ScriptedPrompts::Asked::Message);
-    EXPECT_EQ(QtText::toQ(asked.text), message);
-    EXPECT_EQ(asked.style, Msg::OkOnly);
-    EXPECT_EQ(QtText::toQ(asked.caption), u("墨枫哨兵"));
-}
-
 TEST_F(ListFileRead, EdgeCases) {
-    for (const ReadCase& c : readCases()) {
+    for (const ReadCase& c : readCases(codec)) {
         SCOPED_TRACE(c.name);
         prompts.clear();
-        ASSERT_TRUE(F::write(path(), c.bytes));
-        PlainKeywordList list(QtText::fromQ(c.before));
-        EXPECT_EQ(listFile.InputList(QtText::fromQ(path()), list), c.result);
-        EXPECT_EQ(list.entries(), QtText::fromQ(c.after));
-        expectMessages(prompts, c.message);
+        ASSERT_TRUE(F::write(at(), c.bytes));
+        PlainKeywordList list(c.before);
+        EXPECT_EQ(listFile.InputList(path(), list), c.result);
+        EXPECT_EQ(list.entries(), c.after);
+        expectMessage(c.message);
         // The file is only read.
-        EXPECT_EQ(F::read(path()), c.bytes);
+        EXPECT_EQ(F::read(at()), c.bytes);
     }
 }
 
 TEST_F(ListFileRead, MissingFileOrFolderCannotBeOpened) {
-    QDir().mkpath(path(QStringLiteral("folder.lst")));
-    for (const QString& name : {QStringLiteral("missing.lst"), QStringLiteral("folder.lst"),
-                                QStringLiteral("missing/list.lst")}) {
-        SCOPED_TRACE(name.toStdString());
+    std::filesystem::create_directory(at("folder.lst"));
+    for (const char* name : {"missing.lst", "folder.lst", "missing/list.lst"}) {
+        SCOPED_TRACE(name);
         prompts.clear();
-        PlainKeywordList list(QtText::fromQ(us({"z"})));
-        EXPECT_EQ(listFile.InputList(QtText::fromQ(path(name)), list), Result::CannotOpen);
-        EXPECT_EQ(list.entries(), QtText::fromQ(us({"z"})));
-        expectMessages(prompts, u(kCannotOpen));
+        PlainKeywordList list({u"z"});
+        EXPECT_EQ(listFile.InputList(path(name), list), Result::CannotOpen);
+        EXPECT_EQ(list.entries(), Lines{u"z"});
+        expectMessage(kCannotOpen);
     }
 }
 
-TEST_F(ListFileRead, PipeIsRefusedWithoutWaiting) {
-    const QString fifo = path(QStringLiteral("pipe.lst"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    PlainKeywordList list;
-    EXPECT_EQ(listFile.InputList(QtText::fromQ(fifo), list), Result::CannotOpen);
-    expectMessages(prompts, u(kCannotOpen));
+TEST_F(ListFileRead, SameFileTwiceAddsOnce) {
+    ASSERT_TRUE(F::write(at(), F::file(codec, {u"a", u"b"})));
+    PlainKeywordList list({u"c"});
+    EXPECT_EQ(listFile.InputList(path(), list), Result::Ok);
+    EXPECT_EQ(listFile.InputList(path(), list), Result::Ok);
+    EXPECT_EQ(list.entries(), (Lines{u"c", u"a", u"b"}));
+    EXPECT_TRUE(prompts.asked().empty());
 }
 
-TEST_F(ListFileRead, SameFileTwiceAddsOnce) {
-    ASSERT_TRUE(F::write(path(), F::file(us({"a", "b"}))));
-    PlainKeywordList list(QtText::fromQ(us({"c"})));
-    EXPECT_EQ(listFile.InputList(QtText::fromQ(path()), list), Result::Ok);
-    EXPECT_EQ(listFile.InputList(QtText::fromQ(path()), list), Result::Ok);
-    EXPECT_EQ(list.entries(), QtText::fromQ(us({"c", "a", "b"})));
-    EXPECT_TRUE(prompts.asked().empty());
+Lines numbered(int from, int count) {
+    Lines lines;
+    for (int i = from; i < from + count; ++i) {
+        const std::string digits = std::to_string(i);
+        lines.push_back(u"关键字" + std::u16string(digits.begin(), digits.end()));
+    }
+    return lines;
+}
+
+Lines joined(Lines a, const Lines& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
 // The list holds at most 32,767 keywords (its index is a 16-bit signed number). A file with
 // more fills it and says so, and the rest of the file is not even read.
 TEST_F(ListFileRead, ListFillsUpAtItsIndexLimit) {
-    const auto numbered = [](int from, int count) {
-        QStringList lines;
-        for (int i = from; i < from + count; ++i)
-            lines.append(QStringLiteral("关键字%1").arg(i));
-        return lines;
-    };
-    const QString tooMany =
-        u("关键字列表最多只能容纳 32767 个关键字，文件中其余的关键字没有读入。");
+    const std::u16string tooMany =
+        u"关键字列表最多只能容纳 32767 个关键字，文件中其余的关键字没有读入。";
     const struct {
         const char* name;
         int before;
-        QStringList lines;
+        Lines lines;
         Result result;
         int count;
     } cases[] = {
         // Repeats and empty lines take no room.
-        {"exactly full", 0, numbered(0, 32767) + numbered(0, 5) + QStringList{QString()},
-         Result::Ok, 32767},
+        {"exactly full", 0, joined(joined(numbered(0, 32767), numbered(0, 5)), {u""}), Result::Ok,
+         32767},
         {"one more", 0, numbered(0, 32768), Result::TooMany, 32767},
         {"merging into a list", 32760, numbered(50000, 100), Result::TooMany, 32767},
         {"a full list takes nothing new", 32767, numbered(40000, 1), Result::TooMany, 32767},
@@ -262,105 +263,102 @@ TEST_F(ListFileRead, ListFillsUpAtItsIndexLimit) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         prompts.clear();
-        PlainKeywordList list(QtText::fromQ(numbered(0, c.before)));
-        ASSERT_TRUE(F::write(path(), F::file(c.lines)));
-        EXPECT_EQ(listFile.InputList(QtText::fromQ(path()), list), c.result);
+        PlainKeywordList list(numbered(0, c.before));
+        ASSERT_TRUE(F::write(at(), F::file(codec, c.lines)));
+        EXPECT_EQ(listFile.InputList(path(), list), c.result);
         EXPECT_EQ(list.count(), c.count);
         // The first keywords are the ones kept, in the file's order.
         if (c.before == 0) {
-            EXPECT_EQ(list.entries(), QtText::fromQ(c.lines.mid(0, c.count)));
+            EXPECT_EQ(list.entries(), Lines(c.lines.begin(), c.lines.begin() + c.count));
         }
         if (c.result == Result::TooMany) {
             ASSERT_EQ(prompts.asked().size(), 1u);
-            EXPECT_EQ(QtText::toQ(prompts.asked().front().text), tooMany);
+            EXPECT_EQ(prompts.asked().front().text, tooMany);
             EXPECT_EQ(prompts.asked().front().style, Msg::OkOnly | Msg::Exclamation);
-            EXPECT_EQ(QtText::toQ(prompts.asked().front().caption), u("墨枫哨兵"));
+            EXPECT_EQ(prompts.asked().front().caption, u"墨枫哨兵");
         } else {
             EXPECT_TRUE(prompts.asked().empty());
         }
     }
 
     // A huge file is left unread past the point where the list filled up.
-    QByteArray huge = F::file(numbered(0, 200000));
-    MemorySource device(huge.toStdString());
+    const std::string huge = F::file(codec, numbered(0, 200000));
+    MemorySource device(huge);
     PlainKeywordList list;
     EXPECT_EQ(listFile.InputListFrom(device, list), Result::TooMany);
     EXPECT_EQ(list.count(), 32767);
-    EXPECT_LT(device.position(), static_cast<std::size_t>(huge.size()) / 2);
+    EXPECT_LT(device.position(), huge.size() / 2);
 }
 
 // A first line that never ends (a large file of another kind) is refused from its start.
 TEST_F(ListFileRead, HugeForeignFileIsRefusedFromItsStart) {
-    QByteArray bytes(8 * 1024 * 1024, '\0');
-    MemorySource device(bytes.toStdString());
+    MemorySource device(std::string(8 * 1024 * 1024, '\0'));
     PlainKeywordList list;
     EXPECT_EQ(listFile.InputListFrom(device, list), Result::NotRecognised);
     EXPECT_LT(device.position(), 1024u * 1024u);
-    expectMessages(prompts, u(kNotRecognised));
+    expectMessage(kNotRecognised);
 }
 
 TEST_F(ListFileRead, ReadErrorKeepsWhatWasAdded) {
-    MemorySource device((F::file(us({"a", "b", "a"})) + "unfinished").toStdString(),
+    MemorySource device(F::file(codec, {u"a", u"b", u"a"}) + "unfinished",
                         MemorySource::End::Fails);
-    PlainKeywordList list(QtText::fromQ(us({"z"})));
+    PlainKeywordList list({u"z"});
     EXPECT_EQ(listFile.InputListFrom(device, list), Result::CannotOpen);
-    EXPECT_EQ(list.entries(), QtText::fromQ(us({"z", "a", "b"})));
-    expectMessages(prompts, u(kCannotOpen));
+    EXPECT_EQ(list.entries(), (Lines{u"z", u"a", u"b"}));
+    expectMessage(kCannotOpen);
 }
 
 TEST_F(ListFileRead, ReadErrorInTheHeader) {
     MemorySource device("[\xc4\xab", MemorySource::End::Fails);
     PlainKeywordList list;
     EXPECT_EQ(listFile.InputListFrom(device, list), Result::CannotOpen);
-    expectMessages(prompts, u(kCannotOpen));
+    expectMessage(kCannotOpen);
 }
 
 TEST_F(ListFileRead, GetListVersion) {
+    const auto gbk = [this](std::u16string_view text) { return codec.encode(text); };
     const struct {
         const char* name;
-        QByteArray bytes;
-        const char* version;
+        std::string bytes;
+        std::u16string version;
         bool ok;
     } cases[] = {
-        {"list file", F::file(us({"a"})), "1.00", true},
-        {"text after the header", F::gbk("[墨枫哨兵1.00]xyz\r\n"), "1.00", true},
-        {"short version", F::gbk("[墨枫哨兵1"), "1", true},
-        {"prefix alone", F::gbk("[墨枫哨兵\r\n"), "", true},
-        {"foreign text", QByteArray("hello\r\n"), "", true},
-        {"LF only", F::header() + "\na\n", "1.00", true},
-        {"newer", F::gbk("[墨枫哨兵2.00]"), "2.00", true},
-        {"zero bytes", QByteArray(""), "", false},
+        {"list file", F::file(codec, {u"a"}), u"1.00", true},
+        {"text after the header", gbk(u"[墨枫哨兵1.00]xyz\r\n"), u"1.00", true},
+        {"short version", gbk(u"[墨枫哨兵1"), u"1", true},
+        {"prefix alone", gbk(u"[墨枫哨兵\r\n"), u"", true},
+        {"foreign text", "hello\r\n", u"", true},
+        {"LF only", F::header(codec) + "\na\n", u"1.00", true},
+        {"newer", gbk(u"[墨枫哨兵2.00]"), u"2.00", true},
+        {"zero bytes", "", u"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(F::write(path(), c.bytes));
+        ASSERT_TRUE(F::write(at(), c.bytes));
         bool ok = !c.ok;
-        EXPECT_EQ(QtText::toQ(listFile.GetListVersion(QtText::fromQ(path()), &ok)), u(c.version));
+        EXPECT_EQ(listFile.GetListVersion(path(), &ok), c.version);
         EXPECT_EQ(ok, c.ok);
     }
     bool ok = true;
-    EXPECT_EQ(listFile.GetListVersion(QtText::fromQ(path(QStringLiteral("missing.lst"))), &ok),
-              u"");
+    EXPECT_EQ(listFile.GetListVersion(path("missing.lst"), &ok), u"");
     EXPECT_FALSE(ok);
     EXPECT_TRUE(prompts.asked().empty());
 }
 
 TEST_F(ListFileRead, FileExists) {
-    ASSERT_TRUE(F::write(path(QStringLiteral("empty.lst")), QByteArray("")));
-    ASSERT_TRUE(F::write(path(QStringLiteral("list.lst")), F::file({})));
-    QDir().mkpath(path(QStringLiteral("folder")));
-    ASSERT_TRUE(QFile::link(path(QStringLiteral("list.lst")), path(QStringLiteral("link.lst"))));
-    ASSERT_TRUE(QFile::link(path(QStringLiteral("gone.lst")), path(QStringLiteral("dead.lst"))));
+    ASSERT_TRUE(F::write(at("empty.lst"), ""));
+    ASSERT_TRUE(F::write(at("list.lst"), F::file(codec, {})));
+    std::filesystem::create_directory(at("folder"));
     const struct {
         const char* name;
         bool exists;
     } cases[] = {
-        {"list.lst", true}, {"empty.lst", true}, {"link.lst", true},          {"missing", false},
-        {"folder", false},  {"dead.lst", false}, {"missing/list.lst", false},
+        {"list.lst", true}, {"empty.lst", true},         {"missing", false},
+        {"folder", false},  {"missing/list.lst", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(listFile.FileExists(QtText::fromQ(path(u(c.name)))), c.exists);
+        EXPECT_EQ(listFile.FileExists(path(c.name)), c.exists);
     }
 }
 

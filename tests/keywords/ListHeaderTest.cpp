@@ -1,7 +1,7 @@
 #include "keywords/ListHeader.h"
 
+#include "SystemCodec936.h"
 #include "common/Text.h"
-#include "platform/linux/IconvCodec936.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace {
 TEST(ListHeader, LineAndPrefix) {
     EXPECT_EQ(ListHeader::line(), u"[墨枫哨兵1.00]");
     EXPECT_EQ(ListHeader::line().size(), 10u);
-    EXPECT_EQ(IconvCodec936().encode(ListHeader::line()).size(), 14u);
+    EXPECT_EQ(SystemCodec936().encode(ListHeader::line()).size(), 14u);
     EXPECT_EQ(ListHeader::prefix(), u"[墨枫哨兵");
 }
 

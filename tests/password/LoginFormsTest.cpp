@@ -1,5 +1,6 @@
 // The login gate and its two dialogs on the toolkit in memory: what the user does inside
 // each modal dialog is scripted before the gate shows it.
+#include "SystemCodec936.h"
 #include "common/AppInfo.h"
 #include "password/CLogin.h"
 #include "password/LoginContext.h"
@@ -13,7 +14,6 @@
 #include "platform/fake/FakeToolkit.h"
 #include "platform/fake/MemorySettingsStore.h"
 #include "platform/fake/ScriptedPrompts.h"
-#include "platform/linux/IconvCodec936.h"
 #include "ui/CommandButton.h"
 #include "ui/TextBox.h"
 
@@ -37,7 +37,7 @@ protected:
     void givenHint(const std::u16string& hint) {
         store.SaveSetting(kExeDir, u"lgpw", u"Tip", hint);
     }
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     MemorySettingsStore store;
     ScriptedPrompts prompts;
     FakeEventLoop loop;

@@ -1,7 +1,7 @@
 #include "password/PassTransform.h"
 #include "password/BasicRandom.h"
 
-#include "platform/linux/IconvCodec936.h"
+#include "SystemCodec936.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +124,7 @@ TEST(BasicRandom, SingleBitsMatchesTheHardwareConversion) {
 }
 
 TEST(PassTransform, PublishedCheckValues) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     const PassTransform transform(codec);
     EXPECT_EQ(transform.PassSeed(u"abc"), 58560);
     EXPECT_EQ(transform.EncodePass(u"abc"), u"7645A6");
@@ -137,7 +137,7 @@ struct SeedCase {
 };
 
 TEST(PassTransform, SeedTable) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     const PassTransform transform(codec);
     const std::u16string euro(1, char16_t(0x20AC)); // code 128, a single byte
     const std::u16string ff(1, char16_t(0xF8F5));   // code 255, a single byte
@@ -181,7 +181,7 @@ struct SharedSeedCase {
 };
 
 TEST(PassTransform, SeedCollisionsTable) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     const PassTransform transform(codec);
     const std::vector<SharedSeedCase> cases = {
         {"differ in the 8th", u"abcdefgh", u"abcdefgX", true},
@@ -201,7 +201,7 @@ TEST(PassTransform, SeedCollisionsTable) {
 // Passwords sharing their seed share the keystream: their stored forms agree exactly where
 // the passwords agree.
 TEST(PassTransform, SharedSeedGivesSharedDigitsWhereCharactersAgree) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     const PassTransform transform(codec);
     const std::u16string a = u"Secret!aXcdeYg";
     const std::u16string b = u"Secret!bXcdfYh";
@@ -217,7 +217,7 @@ TEST(PassTransform, SharedSeedGivesSharedDigitsWhereCharactersAgree) {
 // A byte below 16 keeps its leading zero. Choose a character after the 7th (it does not move
 // the seed) so that its stored byte is a chosen small value.
 TEST(PassTransform, StoredFormKeepsLeadingZeros) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     const PassTransform transform(codec);
     const std::size_t n = 11;
     int last = 0;
@@ -241,7 +241,7 @@ TEST(PassTransform, StoredFormKeepsLeadingZeros) {
 }
 
 TEST(PassTransform, EmptyTexts) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     const PassTransform transform(codec);
     EXPECT_EQ(transform.EncodePass(u""), u"");
     EXPECT_TRUE(transform.CheckPass(u"", u""));
@@ -251,7 +251,7 @@ TEST(PassTransform, EmptyTexts) {
 }
 
 TEST(PassTransform, CaseChangeAfterTheSeventhIsRefused) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     const PassTransform transform(codec);
     const std::u16string p = u"Password";
     const std::u16string stored = *transform.EncodePass(p);
@@ -266,7 +266,7 @@ TEST(PassTransform, CaseChangeAfterTheSeventhIsRefused) {
 // of seven or more characters often shares the password's keystream; its decoding of the
 // first pairs would then match. A stored form longer than the typed text must not match.
 TEST(PassTransform, PrefixOfAPasswordIsRefused) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     const PassTransform transform(codec);
     struct PrefixCase {
         std::u16string password;
@@ -301,7 +301,7 @@ TEST(PassTransform, PrefixOfAPasswordIsRefused) {
 // The stored form is read pair by pair: a non-digit ends a pair's value, a lone last digit is
 // read by itself, a missing pair is 0, and digits past 2n are never read.
 TEST(PassTransform, StoredFormReadingRules) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     const PassTransform transform(codec);
     // Find a 10-character password whose last stored byte is below 16, and one whose last
     // stored byte is 0, by choosing the last character (it does not move the seed).
@@ -341,7 +341,7 @@ TEST(PassTransform, StoredFormReadingRules) {
 }
 
 TEST(PassTransform, LowerCaseStoredFormAlsoMatches) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     const PassTransform transform(codec);
     for (const char16_t* p : {u"abc", u"Hello, World!", u"0123456789", u"~~~"}) {
         SCOPED_TRACE(narrow(p));
@@ -352,7 +352,7 @@ TEST(PassTransform, LowerCaseStoredFormAlsoMatches) {
 
 // A fixed sample of printable-ASCII passwords of every length from 1 to 20.
 TEST(PassTransform, PrintableRoundTrip) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     const PassTransform transform(codec);
     std::mt19937 gen(20240601u);
     int checked = 0;

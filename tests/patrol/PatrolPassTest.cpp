@@ -1,8 +1,8 @@
 #include "patrol/PatrolPass.h"
+#include "SystemCodec936.h"
 #include "common/AppInfo.h"
 #include "keywords/PlainKeywordList.h"
 #include "platform/fake/FakeWindowSystem.h"
-#include "platform/linux/IconvCodec936.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ TEST_P(PatrolPassTable, ClosesExactlyTheWindowsItShould) {
         ws.addWindow(w);
     PlainKeywordList list(c.keywords);
     TestHost host;
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     WindowSearch search(ws, codec);
     PatrolPass pass(search, list, host);
     pass.run();
@@ -80,7 +80,7 @@ TEST_P(PatrolPassTable, ACheckOfTheWindowsThatChangedClosesWhatThePassWould) {
         all.push_back(ws.addWindow(w));
     PlainKeywordList list(c.keywords);
     TestHost host;
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     WindowSearch search(ws, codec);
     PatrolPass pass(search, list, host);
 
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct PatrolFixture : ::testing::Test {
     FakeWindowSystem ws;
     TestHost host;
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     WindowSearch search{ws, codec};
 };
 
@@ -273,7 +273,7 @@ TEST_P(ListEdits, NextPassSeesTheListAsItIsNow) {
     PlainKeywordList list(c.before);
     TestHost host;
     KeywordMatcher shared;
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     WindowSearch search(ws, codec);
     PatrolPass kept(search, list, host);
 

@@ -1,6 +1,6 @@
 #include "patrol/WindowSearch.h"
+#include "SystemCodec936.h"
 #include "platform/fake/FakeWindowSystem.h"
-#include "platform/linux/IconvCodec936.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ TEST_P(WindowSearchFilters, KeepsTheWindowsTheFiltersAskForInEnumerationOrder) {
     const FilterCase& c = GetParam();
     FakeWindowSystem ws;
     addFourKinds(ws);
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     WindowSearch search(ws, codec);
     std::vector<WindowInfo> result;
     EXPECT_TRUE(search.SearchWindows(result, c.visibleMode, c.parentMode));
@@ -73,7 +73,7 @@ TEST(WindowSearch, FillsEveryFieldOfTheRecord) {
     ws.addWindow({21, u"Navigator", 0, true, u"Example - Browser", 555, false});
     ws.addWindow({22, u"Panel", 0, true, u"", 556, true});
     ws.addWindow({23, u"Dialog", 21, false, u"Question", 557});
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     WindowSearch search(ws, codec);
     std::vector<WindowInfo> result;
     ASSERT_TRUE(search.SearchWindows(result, 0, 9));
@@ -95,7 +95,7 @@ TEST(WindowSearch, FillsEveryFieldOfTheRecord) {
 TEST(WindowSearch, ReadsClassOfEveryWindowButTitleAndProcessOnlyOfKeptOnes) {
     FakeWindowSystem ws;
     addFourKinds(ws);
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     WindowSearch search(ws, codec);
     std::vector<WindowInfo> result;
     ASSERT_TRUE(search.SearchWindows(result, 1, 0));
@@ -122,7 +122,7 @@ TEST(WindowSearch, NoWindowPassingLeavesTheCallersListAsItWas) {
     FakeWindowSystem ws;
     ws.addWindow({31, u"Hidden", 0, false, u"x", 1});
     ws.addWindow({32, u"Dialog", 31, true, u"y", 1});
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     WindowSearch search(ws, codec);
     WindowInfo before;
     before.hWnd = 999;
@@ -136,7 +136,7 @@ TEST(WindowSearch, NoWindowPassingLeavesTheCallersListAsItWas) {
 
 TEST(WindowSearch, EmptyDesktopGivesFalse) {
     FakeWindowSystem ws;
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     WindowSearch search(ws, codec);
     std::vector<WindowInfo> result;
     EXPECT_FALSE(search.SearchWindows(result, 0, 2));
@@ -149,7 +149,7 @@ TEST(WindowSearch, SecondSearchHoldsNoLeftoversOfTheFirst) {
     ws.addWindow({41, u"A", 0, true, u"a", 1});
     ws.addWindow({42, u"B", 0, true, u"b", 1});
     ws.addWindow({43, u"C", 0, true, u"c", 1});
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     WindowSearch search(ws, codec);
     std::vector<WindowInfo> first, second;
     ASSERT_TRUE(search.SearchWindows(first, 1, 0));
@@ -175,7 +175,7 @@ TEST(WindowSearch, WindowVanishingDuringTheEnumerationReadsAsGone) {
         if (h == 51)
             ws.removeWindow(52);
     });
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     WindowSearch search(ws, codec);
     std::vector<WindowInfo> visible;
     ASSERT_TRUE(search.SearchWindows(visible, 1, 0));
@@ -196,7 +196,7 @@ TEST(WindowSearch, WindowVanishingDuringTheEnumerationReadsAsGone) {
 TEST(WindowSearch, ProcSaysGoOnForKeptAndSkippedWindows) {
     FakeWindowSystem ws;
     addFourKinds(ws);
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     WindowSearch search(ws, codec);
     std::vector<WindowInfo> result;
     search.SearchWindows(result, 1, 0);
@@ -221,7 +221,7 @@ TEST_P(WindowSearchTitles, TitleHoldsAtMost79BytesOfCodePage936) {
     const TextCase& c = GetParam();
     FakeWindowSystem ws;
     ws.addWindow({61, u"C", 0, true, c.title, 1});
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     WindowSearch search(ws, codec);
     std::vector<WindowInfo> result;
     ASSERT_TRUE(search.SearchWindows(result, 1, 0));
@@ -248,7 +248,7 @@ TEST(WindowSearch, ClassNameHoldsAtMost254Bytes) {
     FakeWindowSystem ws;
     ws.addWindow({71, std::u16string(300, u'k'), 0, true, u"t", 1});
     ws.addWindow({72, std::u16string(200, u'类'), 0, true, u"t", 1});
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     WindowSearch search(ws, codec);
     std::vector<WindowInfo> result;
     ASSERT_TRUE(search.SearchWindows(result, 1, 0));
@@ -259,7 +259,7 @@ TEST(WindowSearch, ClassNameHoldsAtMost254Bytes) {
 TEST(WindowSearch, PostClosePostsToTheRecordsWindow) {
     FakeWindowSystem ws;
     ws.addWindow({81, u"A", 0, true, u"a", 1});
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     WindowSearch search(ws, codec);
     WindowInfo info;
     info.hWnd = 81;

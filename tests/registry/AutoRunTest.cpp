@@ -1,7 +1,7 @@
 #include "registry/AutoRun.h"
 
+#include "SystemCodec936.h"
 #include "platform/fake/FakeRegistry.h"
-#include "platform/linux/IconvCodec936.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ const AppInfo kApp(kDir, u"sentinel");
 
 // Text as this program stores it: code page 936 and one NUL.
 std::string ansiz(std::u16string_view text) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     return codec.encode(text) + '\0';
 }
 
@@ -28,7 +28,7 @@ struct Entry {
 
 // A registry with the machine's run key, and %APPDIR% naming the program's folder.
 void prepare(FakeRegistry& fake, const std::optional<Entry>& entry, bool runKey = true) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     fake.environment["APPDIR"] = codec.encode(kDir);
     if (runKey) {
         fake.putKey(Reg::HkeyLocalMachine, kRun);
@@ -39,11 +39,17 @@ void prepare(FakeRegistry& fake, const std::optional<Entry>& entry, bool runKey 
 }
 
 TEST(AutoRun, TheLogonCommandIsTheExecutablesPathAndAuto) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     EXPECT_EQ(kApp.baseName(), u"sentinel");
     FakeRegistry fake;
     EXPECT_EQ(AutoRun(fake, codec, kApp).logonCommand(), kDir + u"/sentinel /auto");
     EXPECT_EQ(AutoRun(fake, codec, AppInfo(u"/", u"sentinel")).logonCommand(), u"/sentinel /auto");
+    // On Windows: the directory, "\", the executable's file name and " /auto".
+    const AppInfo windows(u"C:\\Program Files\\墨枫哨兵", u"sentinel.exe", u'\\');
+    EXPECT_EQ(AutoRun(fake, codec, windows).logonCommand(),
+              u"C:\\Program Files\\墨枫哨兵\\sentinel.exe /auto");
+    EXPECT_EQ(AutoRun(fake, codec, AppInfo(u"C:\\", u"sentinel.exe", u'\\')).logonCommand(),
+              u"C:\\sentinel.exe /auto");
     // The value is named after the base name: the file name without its extension.
     FakeRegistry other;
     prepare(other, std::nullopt);
@@ -60,7 +66,7 @@ struct IsAutoRow {
 };
 
 TEST(AutoRun, IsAutoComparesTheRenderedEntryInUpperCase) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     const Reg::Handle lm = Reg::HkeyLocalMachine;
     const std::vector<IsAutoRow> rows = {
         {"no entry", std::nullopt, false},
@@ -112,7 +118,7 @@ TEST(AutoRun, IsAutoComparesTheRenderedEntryInUpperCase) {
 
 // Letters of other scripts that code page 936 holds match in either case too.
 TEST(AutoRun, IsAutoFoldsEveryLetterOfTheCodePage) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     const AppInfo app(u"/opt/пароль ａｂ ā", u"sentinel");
     FakeRegistry fake;
     prepare(fake, Entry{Reg::HkeyLocalMachine, "sentinel", 1,
@@ -135,7 +141,7 @@ struct ClickRow {
 };
 
 TEST(AutoRun, ClickWritesOrDeletesAndRevertsTheBoxOnFailure) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     const Reg::Handle lm = Reg::HkeyLocalMachine;
     const std::string command = ansiz(u"/opt/墨枫 sentinel/sentinel /auto");
     const Entry old{lm, "sentinel", 1, ansiz(u"/old/place/sentinel /auto")};
@@ -180,7 +186,7 @@ TEST(AutoRun, ClickWritesOrDeletesAndRevertsTheBoxOnFailure) {
 // A program whose folder's name the code page cannot hold has no logon command that could be
 // stored: checking fails, the box returns to unchecked, and no "?" entry is left behind.
 TEST(AutoRun, AFolderNameTheCodePageCannotHoldIsNeverWritten) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     for (const char16_t* dir : {u"/home/mu\u00f1oz", u"/opt/\u2713 tools", u"/srv/\U0001F600"}) {
         SCOPED_TRACE(codec.encode(dir));
         FakeRegistry fake;
@@ -194,7 +200,7 @@ TEST(AutoRun, AFolderNameTheCodePageCannotHoldIsNeverWritten) {
 }
 
 TEST(AutoRun, TwoCopiesWithOneBaseNameShareTheEntry) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     FakeRegistry fake;
     prepare(fake, std::nullopt);
     AutoRun first(fake, codec, AppInfo(u"/a", u"sentinel"));

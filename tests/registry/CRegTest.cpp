@@ -1,8 +1,8 @@
 #include "registry/CReg.h"
 
+#include "SystemCodec936.h"
 #include "common/Text.h"
 #include "platform/fake/FakeRegistry.h"
-#include "platform/linux/IconvCodec936.h"
 #include "registry/CRegEdgeCases.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ struct FakeWorld : CRegEdgeCases::World {
 };
 
 TEST(CRegEdgeCases, OnTheFakeRegistry) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     CRegEdgeCases::run([] { return std::make_unique<FakeWorld>(); }, codec);
 }
 
@@ -43,7 +43,7 @@ struct OutputRow {
 };
 
 TEST(CRegValueOutput, RendersEachType) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     FakeRegistry fake;
     fake.environment["A"] = "1";
     CReg reg(fake, codec);
@@ -73,7 +73,7 @@ TEST(CRegValueOutput, RendersEachType) {
 }
 
 TEST(CRegValueOutput, ExpansionLongerThanTheFirstBufferComesBackWhole) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     FakeRegistry fake;
     const std::string longValue(2000, 'z');
     fake.environment["LONG"] = longValue;
@@ -96,7 +96,7 @@ struct SetRow {
 // Writes one row's value into a fresh registry and checks what was stored.
 void expectStored(const SetRow& row) {
     SCOPED_TRACE(row.name);
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     FakeRegistry fake;
     CReg reg(fake, codec);
     EXPECT_EQ(reg.SetValue(Reg::HkeyCurrentUser, u"v", row.type, row.value, row.len), row.ok);
@@ -147,7 +147,7 @@ TEST(CRegSetValue, ConvertsOrRefuses) {
     for (const SetRow& row : rows)
         expectStored(row);
     // A value name the code page cannot hold is refused as well.
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     FakeRegistry fake;
     EXPECT_FALSE(CReg(fake, codec).SetValue(Reg::HkeyCurrentUser, u"gu\u00f1rd", 1, u"x", 0));
     EXPECT_EQ(fake.changes(), 0);
@@ -227,7 +227,7 @@ TEST(CRegSetValue, NumbersFromText) {
 }
 
 TEST(CRegSetBinaryValue, WritesExactlyTheGivenBytesOrNothing) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     FakeRegistry fake;
     CReg reg(fake, codec);
     EXPECT_TRUE(reg.SetBinaryValue(Reg::HkeyCurrentUser, u"b", 1, std::string("ab\0c", 4), 4));
@@ -241,7 +241,7 @@ TEST(CRegSetBinaryValue, WritesExactlyTheGivenBytesOrNothing) {
 }
 
 TEST(CRegGetValue, TextWithoutTerminatorKeepsItsLastCharacter) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     FakeRegistry fake;
     fake.put(Reg::HkeyCurrentUser, "", "t", Reg::TypeSz, "abc");
     CReg reg(fake, codec);
@@ -252,7 +252,7 @@ TEST(CRegGetValue, TextWithoutTerminatorKeepsItsLastCharacter) {
 }
 
 TEST(CRegGetValueByIndex, NamesLongerThan255BytesGiveFalse) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     FakeRegistry fake;
     fake.put(Reg::HkeyCurrentUser, "", std::string(255, 'n'), Reg::TypeSz, "a");
     fake.put(Reg::HkeyCurrentUser, "", std::string(256, 'm'), Reg::TypeSz, "b");
@@ -268,7 +268,7 @@ TEST(CRegGetValueByIndex, NamesLongerThan255BytesGiveFalse) {
 }
 
 TEST(CRegDeleteSubkeyTree, OnePassWhereThePlatformDeletesTrees) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     FakeRegistry fake;
     fake.deletesTrees = true;
     fake.putKey(Reg::HkeyCurrentUser, "t\\a\\b");
@@ -281,7 +281,7 @@ TEST(CRegDeleteSubkeyTree, OnePassWhereThePlatformDeletesTrees) {
 }
 
 TEST(CRegDeleteSubkeyTree, ClosesEveryHandleAndStopsWhereAKeyCannotGo) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     FakeRegistry fake;
     fake.putKey(Reg::HkeyCurrentUser, "t\\a\\b");
     fake.putKey(Reg::HkeyCurrentUser, "t\\c");

@@ -1,6 +1,6 @@
 #include "ListFileFuzzCheck.h"
 
-#include "platform/linux/IconvCodec936.h"
+#include "SystemCodec936.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ TEST(ListFileFuzzReplay, SeedCorpus) {
 // Inputs made of the pieces the reader cares about, from a fixed seed so that a failure
 // repeats: headers, line ends, lone LFs, double-byte leads, blanks and repeats.
 TEST(ListFileFuzzReplay, GeneratedInputs) {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     const std::vector<std::string> pieces = {
         codec.encode(u"[墨枫哨兵1.00]"),
         codec.encode(u"[墨枫哨兵"),

@@ -1,10 +1,10 @@
 #include "ListFileFuzzCheck.h"
 
+#include "SystemCodec936.h"
 #include "keywords/ListFile.h"
 #include "keywords/PlainKeywordList.h"
 #include "platform/fake/MemorySource.h"
 #include "platform/fake/ScriptedPrompts.h"
-#include "platform/linux/IconvCodec936.h"
 
 #include <algorithm>
 #include <set>
@@ -34,7 +34,7 @@ public:
 };
 
 struct Reader {
-    const IconvCodec936 codec;
+    const SystemCodec936 codec;
     NoFiles files;
 
     ListFile::ReadResult read(const std::string& bytes, KeywordList& list,

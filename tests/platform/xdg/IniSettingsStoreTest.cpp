@@ -1,5 +1,6 @@
 #include "platform/xdg/IniSettingsStore.h"
 
+#include "platform/SettingsStoreContract.h"
 #include "platform/qt/QtText.h"
 
 #include "support/ChildProcess.h"
@@ -46,39 +47,22 @@ TEST(IniSettingsStore, DefaultFileIsUnderXdgConfigHomeWithPrivateModes) {
     EXPECT_EQ(modeOf(env.configHome() + "/sentinel"), 0700u);
 }
 
-TEST(IniSettingsStore, SectionAndKeyIgnoreCaseAndSurviveANewStore) {
+struct FileWorld : SettingsStoreContract::World {
     TestEnv env;
-    {
-        IniSettingsStore store;
-        save(store, kTitle, "lgPw", "EnDoor", "7645A6");
-        save(store, kTitle, "lgpw", "hwnd", "99");
-        // A later write in other case replaces the same entry.
-        save(store, kTitle, "LGPW", "HWND", "100");
-    }
-    IniSettingsStore store;
-    EXPECT_EQ(get(store, kTitle, "lgpw", "Endoor"), "7645A6");
-    EXPECT_EQ(get(store, kTitle, "LgPw", "hWnD"), "100");
-    EXPECT_EQ(get(store, "other", "lgpw", "hwnd"), QString());
+    std::unique_ptr<SettingsStore> open() override { return std::make_unique<IniSettingsStore>(); }
+};
+
+TEST(IniSettingsStore, PassesTheSettingsContract) {
+    SettingsStoreContract::run([] { return std::make_unique<FileWorld>(); });
 }
 
-TEST(IniSettingsStore, AnyTextServesAsNamesAndValues) {
+// Application names are not folded: the hint belongs to one directory exactly.
+TEST(IniSettingsStore, ApplicationNamesKeepTheirCase) {
     TestEnv env;
     IniSettingsStore store;
-    const QList<QStringList> table = {
-        {"/opt/sentinel dir", "lgpw", "Tip", QString::fromUtf8("我的提示")},
-        {"C:\\Program Files\\墨枫", "lgpw", "Tip", "a=b/c"},
-        {"/x:y/[z]", "sec]tion", "k=e/y", "line1\nline2\r\\end"},
-        {"", "", "", ""},
-        {"; not a comment", "[", "=", "\\n literally"},
-    };
-    for (const QStringList& row : table)
-        save(store, row[0], row[1], row[2], row[3]);
+    save(store, "/opt/sentinel dir", "lgpw", "Tip", QString::fromUtf8("我的提示"));
     IniSettingsStore fresh;
-    for (const QStringList& row : table) {
-        SCOPED_TRACE(row.join(" | ").toStdString());
-        EXPECT_EQ(get(fresh, row[0], row[1], row[2]), row[3]);
-    }
-    // Application names are not folded: the hint belongs to one directory exactly.
+    EXPECT_EQ(get(fresh, "/opt/sentinel dir", "lgpw", "Tip"), QString::fromUtf8("我的提示"));
     EXPECT_EQ(get(fresh, "/OPT/SENTINEL DIR", "lgpw", "Tip"), QString());
 }
 

@@ -1,0 +1,298 @@
+// Writing list files where only Linux can make the trouble: symbolic links, a read-only or a
+// full file system (tmpfs mounts), and faults injected into the POSIX steps of a save.
+#include "keywords/ListFile.h"
+
+#include "ListFixtures.h"
+#include "TmpfsMount.h"
+#include "keywords/PlainKeywordList.h"
+#include "platform/fake/MemorySource.h"
+#include "platform/fake/ScriptedPrompts.h"
+#include "platform/linux/IconvCodec936.h"
+#include "platform/linux/PosixFileSystem.h"
+#include "platform/qt/QtText.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using F = ListFixtures;
+
+QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+QStringList us(std::initializer_list<const char*> utf8) {
+    QStringList out;
+    for (const char* s : utf8)
+        out.append(u(s));
+    return out;
+}
+
+const QFileDevice::Permissions kModeBits =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+QFileDevice::Permissions mode(const QString& path) {
+    return QFileInfo(path).permissions() & kModeBits;
+}
+const QFileDevice::Permissions kReadOnly =
+    QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+
+// Steps that fail where the test says: on writing (a full disk), or after the temporary file
+// is written but before it takes the old file's place. What the folder held at that moment
+// is kept for the test.
+class FailingSteps : public PosixFileSteps {
+public:
+    enum class Where { Nowhere, Write, Commit };
+    explicit FailingSteps(Where where, QString folder = {})
+        : m_where(where), m_folder(std::move(folder)) {}
+
+    bool write(int fd, const std::string& bytes) override {
+        if (m_where == Where::Write) {
+            PosixFileSteps::write(fd, bytes.substr(0, bytes.size() / 2));
+            return false;
+        }
+        return PosixFileSteps::write(fd, bytes);
+    }
+    bool commit(int fd, const std::string& temporary, const std::string& target) override {
+        if (m_where != Where::Commit)
+            return PosixFileSteps::commit(fd, temporary, target);
+        for (const QString& name : F::names(m_folder))
+            during.append({name, F::read(m_folder + QLatin1Char('/') + name)});
+        // The temporary file may have no name yet; read it through its handle.
+        written = F::read(QStringLiteral("/proc/self/fd/%1").arg(fd));
+        return false;
+    }
+
+    QList<QPair<QString, QByteArray>> during; // name and bytes of each file in the folder
+    QByteArray written;                       // the temporary file's bytes
+
+private:
+    Where m_where;
+    QString m_folder;
+};
+
+class ListFileWriteOnLinux : public ::testing::Test {
+protected:
+    QString path(const QString& name = QStringLiteral("KeyList.dat")) const {
+        return env.work() + QLatin1Char('/') + name;
+    }
+    void expectFailureMessage() const {
+        ASSERT_EQ(prompts.asked().size(), 1u);
+        const ScriptedPrompts::Asked& asked = prompts.asked().front();
+        EXPECT_EQ(asked.kind, ScriptedPrompts::Asked::Message);
+        EXPECT_EQ(QtText::toQ(asked.text), u("导出列表失败！无法创建文件。"));
+        EXPECT_EQ(asked.style, Msg::OkOnly | Msg::Critical);
+        EXPECT_EQ(QtText::toQ(asked.caption), u("墨枫哨兵"));
+    }
+
+    TestEnv env;
+    ScriptedPrompts prompts;
+    PosixFileSystem files;
+    const IconvCodec936 codec;
+    ListFile listFile{prompts, files, codec};
+};
+
+TEST_F(ListFileWriteOnLinux, ThroughASymbolicLink) {
+    const QString target = path(QStringLiteral("real.lst"));
+    ASSERT_TRUE(F::write(target, F::file(us({"old"}))));
+    ASSERT_TRUE(QFile::link(target, path()));
+    EXPECT_TRUE(
+        listFile.OutputList(QtText::fromQ(path()), PlainKeywordList(QtText::fromQ(us({"new"})))));
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    EXPECT_EQ(F::read(target), F::file(us({"new"})));
+}
+
+TEST_F(ListFileWriteOnLinux, ReadOnlyFileSystemLeavesTheOldFile) {
+    const QString folder = path(QStringLiteral("ro"));
+    TmpfsMount mount(folder, 256);
+    if (!mount.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << mount.error().toStdString();
+    const QString file = folder + QStringLiteral("/KeyList.dat");
+    const QByteArray old = F::file(us({"old", "关键字"}));
+    ASSERT_TRUE(F::write(file, old));
+    ASSERT_TRUE(QFile::setPermissions(file, kReadOnly));
+    ASSERT_TRUE(mount.remountReadOnly());
+    EXPECT_FALSE(
+        listFile.OutputList(QtText::fromQ(file), PlainKeywordList(QtText::fromQ(us({"new"})))));
+    expectFailureMessage();
+    EXPECT_EQ(F::read(file), old);
+    EXPECT_EQ(mode(file), kReadOnly);
+}
+
+struct FaultCase {
+    const char* name;
+    FailingSteps::Where where;
+    bool readOnlyOld;
+};
+
+TEST_F(ListFileWriteOnLinux, InjectedFaultsLeaveTheOldFileByteForByte) {
+    const FaultCase cases[] = {
+        {"write fails", FailingSteps::Where::Write, false},
+        {"fails before taking the old file's place", FailingSteps::Where::Commit, false},
+        {"read-only old file, fails before taking its place", FailingSteps::Where::Commit, true},
+    };
+    const QByteArray old = F::file(us({"old", "关键字", " kept "}));
+    const PlainKeywordList list(QtText::fromQ(us({"new", "list"})));
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.clear();
+        QFile::setPermissions(path(), kReadOnly | QFileDevice::WriteOwner);
+        ASSERT_TRUE(F::write(path(), old));
+        const QFileDevice::Permissions before =
+            c.readOnlyOld ? kReadOnly : (kReadOnly | QFileDevice::WriteOwner);
+        ASSERT_TRUE(QFile::setPermissions(path(), before));
+
+        FailingSteps steps(c.where, env.work());
+        PosixFileSystem failingFiles(steps);
+        ListFile failing(prompts, failingFiles, codec);
+        EXPECT_FALSE(failing.OutputList(QtText::fromQ(path()), list));
+        expectFailureMessage();
+        EXPECT_EQ(F::read(path()), old);
+        EXPECT_EQ(mode(path()), before);
+        EXPECT_EQ(F::names(env.work()), QStringList{QStringLiteral("KeyList.dat")});
+
+        if (c.where == FailingSteps::Where::Commit) {
+            // At that moment the new content was complete in a temporary file, and the old
+            // file was still whole.
+            EXPECT_EQ(steps.written, QByteArray::fromStdString(listFile.ListBytes(list)));
+            ASSERT_FALSE(steps.during.isEmpty());
+            EXPECT_EQ(steps.during.first().first, QStringLiteral("KeyList.dat"));
+            EXPECT_EQ(steps.during.first().second, old);
+            for (const auto& [name, bytes] : steps.during.mid(1))
+                EXPECT_EQ(bytes, QByteArray::fromStdString(listFile.ListBytes(list)))
+                    << name.toStdString();
+        }
+    }
+}
+
+TEST_F(ListFileWriteOnLinux, FullDiskLeavesTheOldFile) {
+    const QString folder = path(QStringLiteral("small"));
+    TmpfsMount mount(folder, 64);
+    if (!mount.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << mount.error().toStdString();
+    const QString file = folder + QStringLiteral("/KeyList.dat");
+    const QByteArray old = F::file(us({"old", "关键字"}));
+    ASSERT_TRUE(F::write(file, old));
+
+    // A list larger than the whole file system.
+    QStringList big;
+    for (int i = 0; i < 10000; ++i)
+        big.append(QStringLiteral("关键字%1").arg(i));
+    EXPECT_FALSE(listFile.OutputList(QtText::fromQ(file), PlainKeywordList(QtText::fromQ(big))));
+    expectFailureMessage();
+    EXPECT_EQ(F::read(file), old);
+    EXPECT_EQ(F::names(folder), QStringList{QStringLiteral("KeyList.dat")});
+
+    // A full file system and a small list.
+    prompts.clear();
+    QFile filler(folder + QStringLiteral("/filler"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    filler.close();
+    EXPECT_FALSE(
+        listFile.OutputList(QtText::fromQ(file), PlainKeywordList(QtText::fromQ(us({"new"})))));
+    expectFailureMessage();
+    EXPECT_EQ(F::read(file), old);
+    EXPECT_EQ(F::names(folder), (QStringList{"KeyList.dat", "filler"}));
+
+    // With room again, the save goes through.
+    prompts.clear();
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/filler")));
+    EXPECT_TRUE(
+        listFile.OutputList(QtText::fromQ(file), PlainKeywordList(QtText::fromQ(us({"new"})))));
+    EXPECT_EQ(F::read(file), F::file(us({"new"})));
+    EXPECT_TRUE(prompts.asked().empty());
+}
+
+class KeepAsideOnLinux : public ListFileWriteOnLinux {};
+
+TEST_F(KeepAsideOnLinux, NeedsNoRoomAndNoReadAccess) {
+    const QByteArray unread = "unreadable store";
+    ASSERT_TRUE(F::write(path(), unread));
+    ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::WriteOwner));
+    FailingSteps steps(FailingSteps::Where::Write);
+    PosixFileSystem failingFiles(steps);
+    ListFile failing(prompts, failingFiles, codec);
+    EXPECT_TRUE(failing.KeepAside(QtText::fromQ(path())));
+    EXPECT_EQ(mode(path(QStringLiteral("KeyList.dat.bak"))), QFileDevice::WriteOwner);
+    ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("KeyList.dat.bak")), kReadOnly));
+    EXPECT_EQ(F::read(path(QStringLiteral("KeyList.dat.bak"))), unread);
+    EXPECT_FALSE(QFileInfo::exists(path()));
+}
+
+// Whoever may write the program's folder may plant links there; the program's own store and
+// its copy are never read or written through one, whoever runs the program.
+class StoreLinks : public ListFileWriteOnLinux {
+protected:
+    QString victim() const { return path(QStringLiteral("victim")); }
+    QString bak() const { return path(QStringLiteral("KeyList.dat.bak")); }
+    void SetUp() override {
+        ASSERT_TRUE(F::write(victim(), "root:secret\n"));
+        ASSERT_TRUE(
+            QFile::setPermissions(victim(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    void expectVictimUntouched() const {
+        EXPECT_EQ(F::read(victim()), "root:secret\n");
+        EXPECT_EQ(mode(victim()), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+};
+
+TEST_F(StoreLinks, SaveReplacesALinkNotItsTarget) {
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("folder"))));
+    for (const QString& target :
+         {victim(), path(QStringLiteral("missing")), path(QStringLiteral("folder"))}) {
+        SCOPED_TRACE(target.toStdString());
+        QFile::remove(path());
+        ASSERT_TRUE(QFile::link(target, path()));
+        EXPECT_TRUE(listFile.OutputList(QtText::fromQ(path()),
+                                        PlainKeywordList(QtText::fromQ(us({"new"}))),
+                                        ListFile::Links::Refuse));
+        EXPECT_FALSE(QFileInfo(path()).isSymLink());
+        EXPECT_EQ(F::read(path()), F::file(us({"new"})));
+        expectVictimUntouched();
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("missing"))));
+        EXPECT_TRUE(QDir(path(QStringLiteral("folder"))).isEmpty());
+    }
+}
+
+TEST_F(StoreLinks, ALinkIsAnUnreadableStore) {
+    ASSERT_TRUE(F::write(path(QStringLiteral("list.lst")), F::file(us({"planted"}))));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("list.lst")), path()));
+    PlainKeywordList list;
+    EXPECT_EQ(listFile.InputList(QtText::fromQ(path()), list, ListFile::Links::Refuse),
+              ListFile::ReadResult::CannotOpen);
+    EXPECT_TRUE(list.entries().empty());
+    ASSERT_EQ(prompts.asked().size(), 1u);
+    EXPECT_EQ(QtText::toQ(prompts.asked().front().text), u("无法打开文件"));
+    // A file the user names is read through its link as before.
+    EXPECT_EQ(listFile.InputList(QtText::fromQ(path()), list), ListFile::ReadResult::Ok);
+    EXPECT_EQ(list.entries(), QtText::fromQ(us({"planted"})));
+}
+
+TEST_F(StoreLinks, KeepAsideMovesLinksAndNeverWritesThroughThem) {
+    // The store is a link to the victim and the copy's name a link to it as well.
+    ASSERT_TRUE(QFile::link(victim(), path()));
+    ASSERT_TRUE(QFile::link(victim(), bak()));
+    EXPECT_TRUE(listFile.KeepAside(QtText::fromQ(path())));
+    EXPECT_TRUE(QFileInfo(bak()).isSymLink());
+    EXPECT_FALSE(QFileInfo(path()).isSymLink() || QFileInfo::exists(path()));
+    expectVictimUntouched();
+
+    // A planted copy link is replaced by the store that is kept aside.
+    ASSERT_TRUE(QFile::remove(bak()));
+    ASSERT_TRUE(QFile::link(victim(), bak()));
+    ASSERT_TRUE(F::write(path(), "unread store"));
+    EXPECT_TRUE(listFile.KeepAside(QtText::fromQ(path())));
+    EXPECT_FALSE(QFileInfo(bak()).isSymLink());
+    EXPECT_EQ(F::read(bak()), "unread store");
+    expectVictimUntouched();
+}
+
+} // namespace
