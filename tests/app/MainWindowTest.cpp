@@ -1,5 +1,7 @@
 // The main window's logic on the toolkit in memory: its table, load and save, the editing
 // commands, the default button, the patrol, the close question and the run-at-logon box.
+#include "MainWindowDoubles.h"
+
 #include "about/frmAbout.h"
 #include "app/frmMain.h"
 #include "keywords/PlainKeywordList.h"
@@ -37,7 +39,7 @@ using Entries = std::vector<std::u16string>;
 using std::chrono::milliseconds;
 constexpr std::uint32_t kOwnPid = 4242;
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public ::testing::Test, protected MainWindowDoubles {
 protected:
     MainWindow() {
         // The run key is there on every installed system.
@@ -45,18 +47,10 @@ protected:
     }
 
     std::unique_ptr<frmMain> make() {
-        return std::make_unique<frmMain>(
-            MainWindowServices{.windows = windows,
-                               .prompts = prompts,
-                               .registry = registry,
-                               .app = app,
-                               .codec = codec,
-                               .files = files,
-                               .toolkit = toolkit,
-                               .shell = shell,
-                               .processId = kOwnPid,
-                               .setPassword = [this] { ++passwordRequests; },
-                               .endProcess = [this] { ++endRequests; }});
+        MainWindowServices s = services(prompts, app, codec, files, toolkit, kOwnPid);
+        s.setPassword = [this] { ++passwordRequests; };
+        s.endProcess = [this] { ++endRequests; };
+        return std::make_unique<frmMain>(std::move(s));
     }
     static FakeForm& form(frmMain& w) { return dynamic_cast<FakeForm&>(w.form()); }
     // A shown window, as the start-up leaves it after the login.
@@ -81,13 +75,10 @@ protected:
 
     const IconvCodec936 codec;
     const AppInfo app{u"/opt/墨枫", u"sentinel"};
-    FakeWindowSystem windows;
     ScriptedPrompts prompts;
-    FakeRegistry registry;
     MemoryFileSystem files;
     FakeEventLoop loop;
     FakeToolkit toolkit{loop, prompts};
-    RecordingShell shell;
     int passwordRequests = 0;
     int endRequests = 0;
 };
