@@ -20,15 +20,9 @@ namespace {
 using Result = ListFile::ReadResult;
 using F = ListFixtures;
 
-QString u(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-QStringList us(std::initializer_list<const char*> utf8) {
-    QStringList out;
-    for (const char* s : utf8)
-        out.append(u(s));
-    return out;
-}
+// Short names for the tables.
+constexpr auto& u = ListFixtures::text;
+constexpr auto& us = ListFixtures::texts;
 
 const char* const kCannotOpen = "无法打开文件";
 const char* const kNotRecognised = "无法识别的文件";
