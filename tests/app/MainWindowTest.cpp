@@ -1,6 +1,7 @@
 // The main window's logic on the toolkit in memory: its table, load and save, the editing
 // commands, the default button, the patrol, the close question and the run-at-logon box.
 #include "MainWindowDoubles.h"
+#include "OwnWindowsCheck.h"
 
 #include "about/frmAbout.h"
 #include "app/frmMain.h"
@@ -174,14 +175,7 @@ TEST_F(MainWindow, AReportedWindowIsCheckedAtOnce) {
 
 TEST_F(MainWindow, ThePatrolSparesTheProgramsOwnWindowsAndItsCaption) {
     auto w = make();
-    w->keyList().append(u"1.00");
-    const WindowHandle mine = windows.addWindow({0, u"x", 0, true, u"about 1.00", kOwnPid});
-    const WindowHandle caption = windows.addWindow({0, u"x", 0, true, u"墨枫哨兵 1.00", 7});
-    const WindowHandle longer = windows.addWindow({0, u"x", 0, true, u"墨枫哨兵 1.00!", 7});
-    w->Command1_Click();
-    EXPECT_EQ(windows.closeRequests(), std::vector<WindowHandle>{longer});
-    EXPECT_EQ(windows.closeRequestCount(mine), 0);
-    EXPECT_EQ(windows.closeRequestCount(caption), 0);
+    expectThePatrolSparesItsOwn(*w, windows, kOwnPid);
 }
 
 TEST_F(MainWindow, Command2ListsTheWindowsInPlaceOfTheKeywords) {

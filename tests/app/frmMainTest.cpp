@@ -1,4 +1,5 @@
 #include "MainWindowDoubles.h"
+#include "OwnWindowsCheck.h"
 
 #include "about/frmAbout.h"
 #include "app/frmMain.h"
@@ -541,15 +542,8 @@ TEST_F(FrmMain, Command1RunsOnePassAndCommand2ListsTheWindows) {
 
 TEST_F(FrmMain, PatrolSparesTheProgramsOwnWindowsAndItsCaption) {
     auto w = make();
-    w->keyList().append(u"1.00");
-    const quint32 own = static_cast<quint32>(QCoreApplication::applicationPid());
-    const WindowHandle mine = windows.addWindow({0, u"x", 0, true, u"about 1.00", own});
-    const WindowHandle sameCaption = windows.addWindow({0, u"x", 0, true, u"墨枫哨兵 1.00", 7});
-    const WindowHandle longer = windows.addWindow({0, u"x", 0, true, u"墨枫哨兵 1.00!", 7});
-    w->Command1_Click();
-    EXPECT_EQ(windows.closeRequests(), std::vector<WindowHandle>{longer});
-    EXPECT_EQ(windows.closeRequestCount(mine), 0);
-    EXPECT_EQ(windows.closeRequestCount(sameCaption), 0);
+    expectThePatrolSparesItsOwn(*w, windows,
+                                static_cast<std::uint32_t>(QCoreApplication::applicationPid()));
 }
 
 // The editing commands, as a user drives them.
