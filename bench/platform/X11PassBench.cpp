@@ -1,8 +1,8 @@
 // One pass of the window search over 200 client windows on a private display with openbox:
 // the backend's pipelined snapshot against a baseline in the same run that asks for each
 // property with a round trip of its own.
-#include "platform/qt/QtText.h"
 #include "platform/x11/WindowMaker.h"
+#include "platform/x11/WindowRecord.h"
 #include "platform/x11/X11Atoms.h"
 #include "platform/x11/X11Text.h"
 #include "platform/x11/X11WindowSystem.h"
@@ -27,22 +27,10 @@ namespace {
 
 constexpr int kWindows = 200;
 
-// What the window search reads of every window.
-struct Facts {
-    QString className;
-    uint32_t owner = 0;
-    bool visible = false;
-    QString title;
-    uint32_t pid = 0;
-    bool shell = false;
-};
-
-std::vector<Facts> pipelinedPass(X11WindowSystem& ws) {
-    std::vector<Facts> out;
+std::vector<WindowRecord> pipelinedPass(X11WindowSystem& ws) {
+    std::vector<WindowRecord> out;
     ws.EnumWindows([&](WindowHandle w) {
-        out.push_back({QtText::toQ(ws.GetClassName(w)), ws.GetParent(w), ws.IsWindowVisible(w),
-                       QtText::toQ(ws.GetWindowText(w)), ws.GetWindowProcessId(w),
-                       ws.IsShellWindow(w)});
+        out.push_back(WindowRecord::read(ws, w));
         return true;
     });
     return out;
@@ -60,8 +48,8 @@ public:
     RoundTripBaseline(const RoundTripBaseline&) = delete;
     RoundTripBaseline& operator=(const RoundTripBaseline&) = delete;
 
-    std::vector<Facts> pass() {
-        std::vector<Facts> out;
+    std::vector<WindowRecord> pass() {
+        std::vector<WindowRecord> out;
         const uint32_t check = first(property(m_root, m_atoms._NET_SUPPORTING_WM_CHECK, 1));
         const bool managed =
             check != 0 && first(property(check, m_atoms._NET_SUPPORTING_WM_CHECK, 1)) == check;
@@ -70,14 +58,14 @@ public:
         const QByteArray list = property(m_root, m_atoms._NET_CLIENT_LIST_STACKING, 1 << 16);
         std::vector<uint32_t> clients(static_cast<size_t>(list.size()) / 4);
         std::memcpy(clients.data(), list.constData(), clients.size() * 4);
-        std::vector<uint32_t> ids;
         std::unordered_map<uint32_t, bool> visibleById;
         for (auto it = clients.rbegin(); it != clients.rend(); ++it) {
             const uint32_t w = *it;
-            Facts f;
+            WindowRecord f;
+            f.hWnd = w;
             f.className =
                 m_text.className(property(w, XCB_ATOM_WM_CLASS, 1024), X11Text::Encoding::Latin1);
-            f.owner = first(property(w, XCB_ATOM_WM_TRANSIENT_FOR, 1));
+            f.parent = first(property(w, XCB_ATOM_WM_TRANSIENT_FOR, 1));
             const uint32_t state = first(property(w, m_atoms.WM_STATE, 2));
             f.visible = state == 1 || state == 3;
             const QByteArray type = property(w, m_atoms._NET_WM_WINDOW_TYPE, 64);
@@ -93,26 +81,25 @@ public:
                 title =
                     m_text.decode(property(w, XCB_ATOM_WM_NAME, 1024), X11Text::Encoding::Latin1);
             f.title = m_text.ansiTitle(title);
-            f.pid = serverPid(w);
-            if (f.pid == 0)
-                f.pid = first(property(w, m_atoms._NET_WM_PID, 1));
+            f.processId = serverPid(w);
+            if (f.processId == 0)
+                f.processId = first(property(w, m_atoms._NET_WM_PID, 1));
             out.push_back(f);
-            ids.push_back(w);
             visibleById[w] = f.visible;
         }
-        keepListedOwners(out, ids, visibleById);
+        keepListedOwners(out, visibleById);
         return out;
     }
 
 private:
     // As the backend has it: an owner counts only when it is another listed window that is
     // visible (a transient for the root, or for a hidden leader, has none).
-    static void keepListedOwners(std::vector<Facts>& facts, const std::vector<uint32_t>& ids,
+    static void keepListedOwners(std::vector<WindowRecord>& facts,
                                  const std::unordered_map<uint32_t, bool>& visibleById) {
-        for (size_t i = 0; i < facts.size(); ++i) {
-            const auto owner = visibleById.find(facts[i].owner);
-            if (owner == visibleById.end() || !owner->second || facts[i].owner == ids[i])
-                facts[i].owner = 0;
+        for (WindowRecord& f : facts) {
+            const auto owner = visibleById.find(f.parent);
+            if (owner == visibleById.end() || !owner->second || f.parent == f.hWnd)
+                f.parent = 0;
         }
     }
 
@@ -152,17 +139,6 @@ private:
     X11Text m_text;
 };
 
-bool sameFacts(const std::vector<Facts>& a, const std::vector<Facts>& b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].className != b[i].className || a[i].owner != b[i].owner ||
-            a[i].visible != b[i].visible || a[i].title != b[i].title || a[i].pid != b[i].pid ||
-            a[i].shell != b[i].shell)
-            return false;
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -184,8 +160,8 @@ int main(int argc, char** argv) {
     if (!windows)
         return 1;
     RoundTripBaseline baseline(server.display());
-    const std::vector<Facts> expected = pipelinedPass(*windows);
-    if (expected.size() != static_cast<size_t>(kWindows) || !sameFacts(expected, baseline.pass())) {
+    const std::vector<WindowRecord> expected = pipelinedPass(*windows);
+    if (expected.size() != static_cast<size_t>(kWindows) || expected != baseline.pass()) {
         std::fprintf(stderr, "bench_x11_pass: the two passes disagree (%zu windows)\n",
                      expected.size());
         return 1;

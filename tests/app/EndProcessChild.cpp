@@ -1,9 +1,8 @@
 // A program for the main window's exit test: it answers Yes to the exit question with the
 // window's real immediate end in place. Reaching the end of main() is the failure.
+#include "MainWindowDoubles.h"
+
 #include "app/frmMain.h"
-#include "platform/fake/FakeRegistry.h"
-#include "platform/fake/FakeWindowSystem.h"
-#include "platform/fake/RecordingShell.h"
 #include "platform/fake/ScriptedPrompts.h"
 #include "platform/linux/IconvCodec936.h"
 #include "platform/linux/PosixFileSystem.h"
@@ -24,21 +23,11 @@ int main(int argc, char** argv) {
     AppInfo app(QtText::fromQ(exeDir), u"sentinel");
     const IconvCodec936 codec;
     PosixFileSystem files;
-    FakeWindowSystem windows;
     ScriptedPrompts prompts;
-    FakeRegistry registry;
     QtEventLoop loop;
     QtToolkit toolkit(loop, prompts);
-    RecordingShell shell;
-    frmMain window(MainWindowServices{.windows = windows,
-                                      .prompts = prompts,
-                                      .registry = registry,
-                                      .app = app,
-                                      .codec = codec,
-                                      .files = files,
-                                      .toolkit = toolkit,
-                                      .shell = shell,
-                                      .processId = 1});
+    MainWindowDoubles doubles;
+    frmMain window(doubles.services(prompts, app, codec, files, toolkit, 1));
     window.keyList().append(u"abc");
     window.form().show();
     prompts.answerMessage(Msg::Yes);

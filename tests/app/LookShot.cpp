@@ -8,6 +8,8 @@
 //   client W H                  the client size in device-independent pixels
 //   control NAME X Y W H        each visible child control, relative to the client
 //   done                        nothing more follows
+#include "MainWindowDoubles.h"
+
 #include "about/frmAbout.h"
 #include "app/frmMain.h"
 #include "common/AppInfo.h"
@@ -15,10 +17,7 @@
 #include "password/PassTransform.h"
 #include "password/frmPassword.h"
 #include "password/frmSetPass.h"
-#include "platform/fake/FakeRegistry.h"
-#include "platform/fake/FakeWindowSystem.h"
 #include "platform/fake/MemorySettingsStore.h"
-#include "platform/fake/RecordingShell.h"
 #include "platform/fake/ScriptedPrompts.h"
 #include "platform/linux/IconvCodec936.h"
 #include "platform/linux/PosixFileSystem.h"
@@ -93,10 +92,8 @@ int main(int argc, char** argv) {
 
     const IconvCodec936 codec;
     PosixFileSystem files;
-    FakeWindowSystem windows;
     ScriptedPrompts scripted;
     QtPrompts prompts(codec);
-    FakeRegistry registry;
     MemorySettingsStore store;
     const AppInfo app(u"/opt/sentinel", u"sentinel");
     // With a password set the login dialog waits for it instead of granting at once.
@@ -105,7 +102,7 @@ int main(int argc, char** argv) {
     QtEventLoop loop;
     QtToolkit toolkit(loop, scripted);
     LoginContext login(store, toolkit, codec, app);
-    RecordingShell shell;
+    MainWindowDoubles doubles;
     // The form shown, and the window that shows it when it is not one of the toolkit's.
     std::unique_ptr<frmMain> mainForm;
     std::unique_ptr<frmAbout> about;
@@ -113,17 +110,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<frmSetPass> setPassForm;
     std::unique_ptr<QWidget> window;
     if (mode == QStringLiteral("main"))
-        mainForm = std::make_unique<frmMain>(MainWindowServices{.windows = windows,
-                                                                .prompts = scripted,
-                                                                .registry = registry,
-                                                                .app = app,
-                                                                .codec = codec,
-                                                                .files = files,
-                                                                .toolkit = toolkit,
-                                                                .shell = shell,
-                                                                .processId = 1});
+        mainForm =
+            std::make_unique<frmMain>(doubles.services(scripted, app, codec, files, toolkit, 1));
     else if (mode == QStringLiteral("about"))
-        about = std::make_unique<frmAbout>(toolkit, shell);
+        about = std::make_unique<frmAbout>(toolkit, doubles.shell);
     else if (mode == QStringLiteral("login"))
         loginForm = std::make_unique<frmPassword>(login);
     else if (mode == QStringLiteral("setpass"))

@@ -1,6 +1,8 @@
 // The main window's logic on the toolkit in memory: its table, load and save, the editing
 // commands, the default button, the patrol, the close question and the run-at-logon box.
-#include "SystemCodec936.h"
+#include "MainWindowDoubles.h"
+#include "OwnWindowsCheck.h"
+
 #include "about/frmAbout.h"
 #include "app/frmMain.h"
 #include "keywords/PlainKeywordList.h"
@@ -14,6 +16,7 @@
 #include "platform/fake/MemoryFileSystem.h"
 #include "platform/fake/RecordingShell.h"
 #include "platform/fake/ScriptedPrompts.h"
+#include "SystemCodec936.h"
 #include "registry/AutoRun.h"
 #include "ui/CheckBox.h"
 #include "ui/CommandButton.h"
@@ -37,7 +40,7 @@ using Entries = std::vector<std::u16string>;
 using std::chrono::milliseconds;
 constexpr std::uint32_t kOwnPid = 4242;
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public ::testing::Test, protected MainWindowDoubles {
 protected:
     MainWindow() {
         // The run key is there on every installed system.
@@ -45,18 +48,10 @@ protected:
     }
 
     std::unique_ptr<frmMain> make() {
-        return std::make_unique<frmMain>(
-            MainWindowServices{.windows = windows,
-                               .prompts = prompts,
-                               .registry = registry,
-                               .app = app,
-                               .codec = codec,
-                               .files = files,
-                               .toolkit = toolkit,
-                               .shell = shell,
-                               .processId = kOwnPid,
-                               .setPassword = [this] { ++passwordRequests; },
-                               .endProcess = [this] { ++endRequests; }});
+        MainWindowServices s = services(prompts, app, codec, files, toolkit, kOwnPid);
+        s.setPassword = [this] { ++passwordRequests; };
+        s.endProcess = [this] { ++endRequests; };
+        return std::make_unique<frmMain>(std::move(s));
     }
     static FakeForm& form(frmMain& w) { return dynamic_cast<FakeForm&>(w.form()); }
     // A shown window, as the start-up leaves it after the login.
@@ -81,13 +76,10 @@ protected:
 
     const SystemCodec936 codec;
     const AppInfo app{u"/opt/墨枫", u"sentinel"};
-    FakeWindowSystem windows;
     ScriptedPrompts prompts;
-    FakeRegistry registry;
     MemoryFileSystem files;
     FakeEventLoop loop;
     FakeToolkit toolkit{loop, prompts};
-    RecordingShell shell;
     int passwordRequests = 0;
     int endRequests = 0;
 };
@@ -183,14 +175,7 @@ TEST_F(MainWindow, AReportedWindowIsCheckedAtOnce) {
 
 TEST_F(MainWindow, ThePatrolSparesTheProgramsOwnWindowsAndItsCaption) {
     auto w = make();
-    w->keyList().append(u"1.00");
-    const WindowHandle mine = windows.addWindow({0, u"x", 0, true, u"about 1.00", kOwnPid});
-    const WindowHandle caption = windows.addWindow({0, u"x", 0, true, u"墨枫哨兵 1.00", 7});
-    const WindowHandle longer = windows.addWindow({0, u"x", 0, true, u"墨枫哨兵 1.00!", 7});
-    w->Command1_Click();
-    EXPECT_EQ(windows.closeRequests(), std::vector<WindowHandle>{longer});
-    EXPECT_EQ(windows.closeRequestCount(mine), 0);
-    EXPECT_EQ(windows.closeRequestCount(caption), 0);
+    expectThePatrolSparesItsOwn(*w, windows, kOwnPid);
 }
 
 TEST_F(MainWindow, Command2ListsTheWindowsInPlaceOfTheKeywords) {

@@ -1,5 +1,8 @@
-#include "app/frmMain.h"
+#include "MainWindowDoubles.h"
+#include "OwnWindowsCheck.h"
+
 #include "about/frmAbout.h"
+#include "app/frmMain.h"
 #include "platform/fake/FakeRegistry.h"
 #include "platform/fake/FakeWindowSystem.h"
 #include "platform/fake/RecordingShell.h"
@@ -73,7 +76,7 @@ QStringList messageTexts(const ScriptedPrompts& prompts) {
     return texts;
 }
 
-class FrmMain : public ::testing::Test {
+class FrmMain : public ::testing::Test, protected MainWindowDoubles {
 protected:
     FrmMain() {
         QDir().mkpath(m_exeDir);
@@ -83,19 +86,12 @@ protected:
     }
 
     std::unique_ptr<frmMain> make() {
-        MainWindowServices services{
-            .windows = windows,
-            .prompts = prompts,
-            .registry = registry,
-            .app = *m_app,
-            .codec = m_codec,
-            .files = m_files,
-            .toolkit = toolkit,
-            .shell = shell,
-            .processId = static_cast<std::uint32_t>(QCoreApplication::applicationPid()),
-            .setPassword = [this] { ++passwordRequests; },
-            .endProcess = [this] { ++endRequests; }};
-        return std::make_unique<frmMain>(std::move(services));
+        MainWindowServices s =
+            services(prompts, *m_app, m_codec, m_files, toolkit,
+                     static_cast<std::uint32_t>(QCoreApplication::applicationPid()));
+        s.setPassword = [this] { ++passwordRequests; };
+        s.endProcess = [this] { ++endRequests; };
+        return std::make_unique<frmMain>(std::move(s));
     }
 
     // The widget that shows the window.
@@ -132,9 +128,7 @@ protected:
     const Codec936& codec() const { return m_codec; }
 
     TestEnv env;
-    FakeWindowSystem windows;
     ScriptedPrompts prompts;
-    FakeRegistry registry;
     int passwordRequests = 0;
     int endRequests = 0;
     // Qt's loop, keeping the timers it makes so that tests can look at them.
@@ -162,7 +156,6 @@ protected:
         QtEventLoop m_qt;
     } loop;
     QtToolkit toolkit{loop, prompts};
-    RecordingShell shell;
 
 private:
     const IconvCodec936 m_codec;
@@ -549,15 +542,8 @@ TEST_F(FrmMain, Command1RunsOnePassAndCommand2ListsTheWindows) {
 
 TEST_F(FrmMain, PatrolSparesTheProgramsOwnWindowsAndItsCaption) {
     auto w = make();
-    w->keyList().append(u"1.00");
-    const quint32 own = static_cast<quint32>(QCoreApplication::applicationPid());
-    const WindowHandle mine = windows.addWindow({0, u"x", 0, true, u"about 1.00", own});
-    const WindowHandle sameCaption = windows.addWindow({0, u"x", 0, true, u"墨枫哨兵 1.00", 7});
-    const WindowHandle longer = windows.addWindow({0, u"x", 0, true, u"墨枫哨兵 1.00!", 7});
-    w->Command1_Click();
-    EXPECT_EQ(windows.closeRequests(), std::vector<WindowHandle>{longer});
-    EXPECT_EQ(windows.closeRequestCount(mine), 0);
-    EXPECT_EQ(windows.closeRequestCount(sameCaption), 0);
+    expectThePatrolSparesItsOwn(*w, windows,
+                                static_cast<std::uint32_t>(QCoreApplication::applicationPid()));
 }
 
 // The editing commands, as a user drives them.

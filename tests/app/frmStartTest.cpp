@@ -1,8 +1,9 @@
 // The start-up window's handling of wake-up texts and of the hand-off, on the toolkit in
 // memory with doubles for everything around it.
-#include "app/frmStart.h"
-#include "SystemCodec936.h"
+#include "MainWindowDoubles.h"
+
 #include "app/frmMain.h"
+#include "app/frmStart.h"
 #include "common/AppInfo.h"
 #include "password/LoginContext.h"
 #include "password/PassTransform.h"
@@ -17,6 +18,7 @@
 #include "platform/fake/MemorySettingsStore.h"
 #include "platform/fake/RecordingShell.h"
 #include "platform/fake/ScriptedPrompts.h"
+#include "SystemCodec936.h"
 #include "ui/Form.h"
 #include "ui/TextBox.h"
 
@@ -24,31 +26,23 @@
 
 namespace {
 
-class FrmStart : public ::testing::Test {
+class FrmStart : public ::testing::Test, protected MainWindowDoubles {
 protected:
     std::unique_ptr<frmStart> make() {
-        return std::make_unique<frmStart>(
-            StartServices{.settings = settings,
-                          .login = login,
-                          .instance = instance,
-                          .wakeUp = wakeUp,
-                          .toolkit = toolkit,
-                          .loadMain =
-                              [this] {
-                                  ++loads;
-                                  return std::make_unique<frmMain>(
-                                      MainWindowServices{.windows = windows,
-                                                         .prompts = prompts,
-                                                         .registry = registry,
-                                                         .app = app,
-                                                         .codec = codec,
-                                                         .files = files,
-                                                         .toolkit = toolkit,
-                                                         .shell = shell,
-                                                         .processId = 1,
-                                                         .endProcess = [this] { ++ends; }});
-                              },
-                          .endProcess = [this] { ++ends; }});
+        return std::make_unique<frmStart>(StartServices{
+            .settings = settings,
+            .login = login,
+            .instance = instance,
+            .wakeUp = wakeUp,
+            .toolkit = toolkit,
+            .loadMain =
+                [this] {
+                    ++loads;
+                    MainWindowServices s = services(prompts, app, codec, files, toolkit, 1);
+                    s.endProcess = [this] { ++ends; };
+                    return std::make_unique<frmMain>(std::move(s));
+                },
+            .endProcess = [this] { ++ends; }});
     }
     void givenPassword() {
         settings.SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor",
@@ -62,12 +56,9 @@ protected:
     ScriptedPrompts prompts;
     FakeEventLoop loop;
     FakeToolkit toolkit{loop, prompts};
-    RecordingShell shell;
     LoginContext login{settings, toolkit, codec, app};
     FakeInstanceGuard instance;
     FakeWakeUpChannel wakeUp;
-    FakeWindowSystem windows;
-    FakeRegistry registry;
     int loads = 0;
     int ends = 0;
 };

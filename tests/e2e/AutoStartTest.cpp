@@ -64,9 +64,7 @@ TEST_F(AutoStart, AutoShowsNothingAndASecondStartAsksForThePasswordInTheFirst) {
 TEST_F(AutoStart, TheRunAtLogonBoxMakesAnEntryThatStartsTheProgramHidden) {
     writeKeyList(kListHeader + QByteArray("forbidden\r\n"));
     ChildProcess sentinel;
-    start(sentinel);
-    const quint32 pid = static_cast<quint32>(sentinel.pid());
-    const auto main = waitForWindow(kMainCaption, pid);
+    const auto main = startToMainWindow(sentinel);
     ASSERT_TRUE(main);
 
     // Shift+Tab from the list goes round to "开机自动运行"; Space ticks it. The machine's
@@ -86,7 +84,7 @@ TEST_F(AutoStart, TheRunAtLogonBoxMakesAnEntryThatStartsTheProgramHidden) {
     // Exit, then log on: the desktop starts the entry.
     ASSERT_TRUE(input->activate(main->window));
     ASSERT_TRUE(input->keys({"alt+F4"}));
-    ASSERT_TRUE(waitForWindow(kQuestionCaption, pid));
+    ASSERT_TRUE(waitForWindow(kQuestionCaption, main->pid));
     ASSERT_TRUE(input->keys({"y"}));
     ASSERT_TRUE(sentinel.waitFor(10000));
     const QString before = wakeUpAddress();

@@ -11,9 +11,7 @@ class Exit : public Journey {};
 TEST_F(Exit, TheWindowManagersCloseAsksAndOnlyYesEnds) {
     writeKeyList(kListHeader + QByteArray("forbidden\r\n"));
     ChildProcess sentinel;
-    start(sentinel);
-    const quint32 pid = static_cast<quint32>(sentinel.pid());
-    const auto main = waitForWindow(kMainCaption, pid);
+    const auto main = startToMainWindow(sentinel);
     ASSERT_TRUE(main) << "the main window did not appear";
     // What a close request saves is the list as it stands, not this file.
     ASSERT_TRUE(QFile::remove(program.keyListPath()));
@@ -21,7 +19,7 @@ TEST_F(Exit, TheWindowManagersCloseAsksAndOnlyYesEnds) {
     // Alt+F4 is openbox's close.
     ASSERT_TRUE(input->activate(main->window));
     ASSERT_TRUE(input->keys({"alt+F4"}));
-    auto question = waitForWindow(kQuestionCaption, pid);
+    auto question = waitForWindow(kQuestionCaption, main->pid);
     ASSERT_TRUE(question) << "the close asked nothing";
     screenshot(QStringLiteral("e2e-exit-question.png"));
     // The list was saved before the question.
@@ -46,7 +44,7 @@ TEST_F(Exit, TheWindowManagersCloseAsksAndOnlyYesEnds) {
     ASSERT_GT(client.top(), frame.top()) << "the window has no title bar";
     ASSERT_TRUE(input->activate(main->window));
     ASSERT_TRUE(input->click(QPoint(frame.right() - 12, (frame.top() + client.top()) / 2)));
-    question = waitForWindow(kQuestionCaption, pid);
+    question = waitForWindow(kQuestionCaption, main->pid);
     ASSERT_TRUE(question) << "the close button asked nothing";
     ASSERT_TRUE(input->keys({"y"}));
     ASSERT_TRUE(sentinel.waitFor(10000)) << "Yes did not end the program";

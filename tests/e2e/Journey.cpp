@@ -63,6 +63,13 @@ void Journey::start(ChildProcess& p, const std::vector<std::string>& args) {
     ASSERT_TRUE(p.start(argv, desktopEnv(), -1, log.toStdString()));
 }
 
+std::optional<DesktopProbe::Client> Journey::startToMainWindow(ChildProcess& p) {
+    start(p);
+    if (HasFatalFailure())
+        return std::nullopt;
+    return waitForWindow(kMainCaption, static_cast<quint32>(p.pid()));
+}
+
 std::optional<DesktopProbe::Client> Journey::waitForWindow(const QString& title, quint32 pid,
                                                            int timeoutMs) {
     std::optional<DesktopProbe::Client> found;

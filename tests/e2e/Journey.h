@@ -37,6 +37,8 @@ protected:
 
     // Starts the installed command, as a person at a shell would.
     void start(ChildProcess& program, const std::vector<std::string>& args = {});
+    // Starts the installed command and waits for its main window; none when it did not come.
+    std::optional<DesktopProbe::Client> startToMainWindow(ChildProcess& program);
     // The environment every program of the journey gets: the private display, and the
     // private prefix first on PATH.
     std::vector<std::string> desktopEnv() const;

@@ -11,10 +11,9 @@ class Password : public Journey {};
 TEST_F(Password, SetThroughTheButtonItGuardsTheNextStart) {
     const QString password = QStringLiteral("Secret12");
     ChildProcess first;
-    start(first);
-    const quint32 firstPid = static_cast<quint32>(first.pid());
-    const auto main = waitForWindow(kMainCaption, firstPid);
+    const auto main = startToMainWindow(first);
     ASSERT_TRUE(main) << "the main window did not appear";
+    const quint32 firstPid = main->pid;
 
     // From the list: "添加关键字", the keyword box, "修改关键字", "密码设置".
     ASSERT_TRUE(input->activate(main->window));

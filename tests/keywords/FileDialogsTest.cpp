@@ -1,7 +1,7 @@
 #include "keywords/FileDialogs.h"
 
-#include "SystemCodec936.h"
 #include "platform/fake/ScriptedPrompts.h"
+#include "SystemCodec936.h"
 
 #include <gtest/gtest.h>
 
@@ -35,17 +35,23 @@ const Kind kKinds[] = {
     {"save", &FileDialogs::ShowSaveDialog, true, u"保存", 0x80100E},
 };
 
-class FileDialogsKinds : public ::testing::TestWithParam<Kind> {};
+// The module over scripted prompts, and one request to it.
+class FileDialogsKinds : public ::testing::TestWithParam<Kind> {
+protected:
+    // Shows the kind of dialog under test for the request.
+    std::int32_t show() { return (dialogs.*GetParam().show)(request); }
+
+    ScriptedPrompts prompts;
+    const SystemCodec936 codec;
+    FileDialogs dialogs{prompts, codec};
+    FileDialogs::Request request;
+};
 
 TEST_P(FileDialogsKinds, CallerSettingOnlyTheFilterGetsEveryDefault) {
     const Kind& kind = GetParam();
-    ScriptedPrompts prompts;
-    const SystemCodec936 codec;
-    FileDialogs dialogs(prompts, codec);
-    FileDialogs::Request request;
     request.lpstrFilter = listFilter();
 
-    const std::int32_t result = (dialogs.*kind.show)(request);
+    const std::int32_t result = show();
 
     EXPECT_EQ(result, 0); // scripted prompts cancel by default
     EXPECT_EQ(request.lStructSize, 76u);
@@ -74,13 +80,7 @@ TEST_P(FileDialogsKinds, CallerSettingOnlyTheFilterGetsEveryDefault) {
 }
 
 TEST_P(FileDialogsKinds, EmptyFilterGetsTheSingleAllFilesPair) {
-    const Kind& kind = GetParam();
-    ScriptedPrompts prompts;
-    const SystemCodec936 codec;
-    FileDialogs dialogs(prompts, codec);
-    FileDialogs::Request request;
-
-    (dialogs.*kind.show)(request);
+    show();
 
     EXPECT_EQ(request.lpstrFilter,
               std::u16string(u"所有文件 (*.*)") + kNul + u"*.*" + kNul + kNul + kNul);
@@ -91,10 +91,6 @@ TEST_P(FileDialogsKinds, EmptyFilterGetsTheSingleAllFilesPair) {
 
 TEST_P(FileDialogsKinds, FieldsSetByTheCallerAreKept) {
     const Kind& kind = GetParam();
-    ScriptedPrompts prompts;
-    const SystemCodec936 codec;
-    FileDialogs dialogs(prompts, codec);
-    FileDialogs::Request request;
     const std::u16string filter = std::u16string(u"文本(*.txt)") + kNul + u"*.txt" + kNul;
     const std::u16string buffer = u"a.txt" + nuls(300);
     request.lpstrFilter = filter;
@@ -105,7 +101,7 @@ TEST_P(FileDialogsKinds, FieldsSetByTheCallerAreKept) {
     request.Flags = 0x1;
     request.lStructSize = 3;
 
-    (dialogs.*kind.show)(request);
+    show();
 
     EXPECT_EQ(request.lpstrFilter, filter);
     EXPECT_EQ(request.lpstrTitle, u"选一个文件");
@@ -121,15 +117,10 @@ TEST_P(FileDialogsKinds, FieldsSetByTheCallerAreKept) {
 }
 
 TEST_P(FileDialogsKinds, ChosenPathComesBackInTheBufferFollowedByNuls) {
-    const Kind& kind = GetParam();
-    ScriptedPrompts prompts;
-    const SystemCodec936 codec;
     prompts.answerFile(u"/home/用户/列表.lst");
-    FileDialogs dialogs(prompts, codec);
-    FileDialogs::Request request;
     request.lpstrFilter = listFilter();
 
-    EXPECT_NE((dialogs.*kind.show)(request), 0);
+    EXPECT_NE(show(), 0);
 
     EXPECT_EQ(request.lpstrFile.size(), 256u);
     EXPECT_EQ(FileDialogs::ChosenPath(request), u"/home/用户/列表.lst");
@@ -139,15 +130,10 @@ TEST_P(FileDialogsKinds, ChosenPathComesBackInTheBufferFollowedByNuls) {
 }
 
 TEST_P(FileDialogsKinds, CancelGivesZeroAndAnEmptyPath) {
-    const Kind& kind = GetParam();
-    ScriptedPrompts prompts;
-    const SystemCodec936 codec;
     prompts.answerFile(u"");
-    FileDialogs dialogs(prompts, codec);
-    FileDialogs::Request request;
     request.lpstrFilter = listFilter();
 
-    EXPECT_EQ((dialogs.*kind.show)(request), 0);
+    EXPECT_EQ(show(), 0);
     EXPECT_EQ(request.lpstrFile, nuls(256));
     EXPECT_TRUE(FileDialogs::ChosenPath(request).empty());
 }
@@ -155,7 +141,6 @@ TEST_P(FileDialogsKinds, CancelGivesZeroAndAnEmptyPath) {
 // A path longer than the buffer cannot be handed back; a truncated one would name another
 // file, so the caller sees nothing chosen rather than a wrong path.
 TEST_P(FileDialogsKinds, PathBeyondTheCapacityIsNotHandedBackCut) {
-    const Kind& kind = GetParam();
     struct Case {
         std::u16string path;
         bool fits;
@@ -168,12 +153,9 @@ TEST_P(FileDialogsKinds, PathBeyondTheCapacityIsNotHandedBackCut) {
         {dir + std::u16string((254 - dir.size()) / 2 + 1, u'字'), false},
     };
     for (const Case& c : cases) {
-        ScriptedPrompts prompts;
-        const SystemCodec936 codec;
         prompts.answerFile(c.path);
-        FileDialogs dialogs(prompts, codec);
-        FileDialogs::Request request;
-        const std::int32_t result = (dialogs.*kind.show)(request);
+        request = {};
+        const std::int32_t result = show();
         EXPECT_EQ(result != 0, c.fits) << c.path.size();
         EXPECT_EQ(FileDialogs::ChosenPath(request), c.fits ? c.path : std::u16string())
             << c.path.size();

@@ -4,6 +4,17 @@
 
 #include <QFile>
 
+QString ListFixtures::text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QStringList ListFixtures::texts(std::initializer_list<const char*> utf8) {
+    QStringList out;
+    for (const char* s : utf8)
+        out.append(text(s));
+    return out;
+}
+
 QByteArray ListFixtures::gbk(const char* utf8) {
     return QtCodec936::encode(QString::fromUtf8(utf8));
 }

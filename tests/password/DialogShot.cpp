@@ -2,16 +2,14 @@
 // into it, and prints the dialog's window id once the window is exposed; then waits to be
 // ended. The X11 test takes its screenshot and reads its window properties meanwhile.
 //   password_dialog_shot login | setpass | setpass-first
+#include "QtLogin.h"
+
 #include "common/AppInfo.h"
 #include "password/CLogin.h"
 #include "password/LoginContext.h"
 #include "password/PassTransform.h"
 #include "platform/fake/MemorySettingsStore.h"
 #include "platform/fake/ScriptedPrompts.h"
-#include "platform/linux/IconvCodec936.h"
-#include "platform/qt/QtEventLoop.h"
-#include "platform/qt/QtText.h"
-#include "platform/qt/QtToolkit.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -24,15 +22,12 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("login");
-    const IconvCodec936 codec;
     MemorySettingsStore store;
     ScriptedPrompts prompts;
-    QtEventLoop contextLoop;
-    QtToolkit contextToolkit(contextLoop, prompts);
-    LoginContext context(store, contextToolkit, codec, AppInfo(u"/opt/sentinel", u"sentinel"));
+    QtLogin login(store, prompts, QStringLiteral("/opt/sentinel"));
     if (mode != QStringLiteral("setpass-first"))
         store.SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor",
-                          *PassTransform(codec).EncodePass(u"pw"));
+                          *PassTransform(login.codec).EncodePass(u"pw"));
     store.SaveSetting(u"/opt/sentinel", u"lgpw", u"Tip", u"hint");
 
     QTimer poll;
@@ -52,8 +47,8 @@ int main(int argc, char** argv) {
     });
     poll.start();
     if (mode == QStringLiteral("login"))
-        CLogin(context).Pass();
+        CLogin(login.context).Pass();
     else
-        CLogin(context).SetPassword();
+        CLogin(login.context).SetPassword();
     return 0;
 }

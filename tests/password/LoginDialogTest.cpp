@@ -1,4 +1,5 @@
 #include "ModalDriver.h"
+#include "QtLogin.h"
 
 #include "common/AppInfo.h"
 #include "password/CLogin.h"
@@ -6,10 +7,7 @@
 #include "password/PassTransform.h"
 #include "platform/fake/MemorySettingsStore.h"
 #include "platform/fake/ScriptedPrompts.h"
-#include "platform/linux/IconvCodec936.h"
-#include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtText.h"
-#include "platform/qt/QtToolkit.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -53,18 +51,16 @@ template <typename T> T* child(QDialog& dialog, const char* name) {
 
 class LoginTest : public ::testing::Test {
 protected:
-    const IconvCodec936 codec;
     MemorySettingsStore store;
     ScriptedPrompts prompts;
-    QtEventLoop loop;
-    QtToolkit toolkit{loop, prompts};
-    LoginContext context{store, toolkit, codec, AppInfo(QtText::fromQ(kExeDir), u"sentinel")};
+    QtLogin login{store, prompts, kExeDir};
+    LoginContext& context = login.context;
 
     // Settings as an earlier run left them; the spelling of section and key differs on
     // purpose from the reads.
     void givenPassword(const QString& password) {
         store.SaveSetting(AppInfo::title(), u"LGPW", u"endoor",
-                          *PassTransform(codec).EncodePass(QtText::fromQ(password)));
+                          *PassTransform(login.codec).EncodePass(QtText::fromQ(password)));
     }
     void givenHint(const QString& hint) {
         store.SaveSetting(QtText::fromQ(kExeDir), u"lgpw", u"Tip", QtText::fromQ(hint));
@@ -184,12 +180,12 @@ TEST_F(LoginTest, LoginTable) {
         SCOPED_TRACE(c.name);
         MemorySettingsStore fresh;
         ScriptedPrompts freshPrompts;
-        QtEventLoop ctxLoop;
-        QtToolkit ctxToolkit(ctxLoop, freshPrompts);
-        LoginContext ctx(fresh, ctxToolkit, codec, AppInfo(QtText::fromQ(kExeDir), u"sentinel"));
+        QtLogin freshLogin(fresh, freshPrompts, kExeDir);
+        LoginContext& ctx = freshLogin.context;
         if (!c.password.isEmpty())
-            fresh.SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor",
-                              *PassTransform(codec).EncodePass(QtText::fromQ(c.password)));
+            fresh.SaveSetting(
+                AppInfo::title(), u"lgPw", u"EnDoor",
+                *PassTransform(freshLogin.codec).EncodePass(QtText::fromQ(c.password)));
         fresh.SaveSetting(QtText::fromQ(kExeDir), u"lgpw", u"Tip", QtText::fromQ(c.hint));
         const int writesBefore = fresh.writeCount();
 

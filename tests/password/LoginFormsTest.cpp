@@ -28,14 +28,14 @@ namespace {
 
 const std::u16string kExeDir = u"/opt/墨枫/bin";
 
-class LoginForms : public ::testing::Test {
-protected:
-    void givenPassword(const std::u16string& password) {
-        store.SaveSetting(AppInfo::title(), u"LGPW", u"endoor",
-                          *PassTransform(codec).EncodePass(password));
-    }
-    void givenHint(const std::u16string& hint) {
-        store.SaveSetting(kExeDir, u"lgpw", u"Tip", hint);
+// The login gate's world in memory: the settings, the prompts, the toolkit and the context
+// over them. The fixture has one; a table makes a fresh one for each case.
+struct LoginWorld {
+    // The password of a case, stored as the dialog writes it; empty: none.
+    void storePassword(const std::u16string& password) {
+        if (!password.empty())
+            store.SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor",
+                              *PassTransform(codec).EncodePass(password));
     }
     const SystemCodec936 codec;
     MemorySettingsStore store;
@@ -43,6 +43,19 @@ protected:
     FakeEventLoop loop;
     FakeToolkit toolkit{loop, prompts};
     LoginContext context{store, toolkit, codec, AppInfo(kExeDir, u"sentinel")};
+};
+
+class LoginForms : public ::testing::Test, protected LoginWorld {
+protected:
+    // Settings as an earlier run left them; the spelling of section and key differs on
+    // purpose from the reads.
+    void givenPassword(const std::u16string& password) {
+        store.SaveSetting(AppInfo::title(), u"LGPW", u"endoor",
+                          *PassTransform(codec).EncodePass(password));
+    }
+    void givenHint(const std::u16string& hint) {
+        store.SaveSetting(kExeDir, u"lgpw", u"Tip", hint);
+    }
 };
 
 using Act = std::function<void(FakeForm&)>;
@@ -135,18 +148,13 @@ TEST_F(LoginForms, TheGateAnswersWhatTheUserDidInTheDialog) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MemorySettingsStore fresh;
-        ScriptedPrompts freshPrompts;
-        FakeToolkit freshToolkit(loop, freshPrompts);
-        LoginContext ctx(fresh, freshToolkit, codec, AppInfo(kExeDir, u"sentinel"));
-        if (!c.password.empty())
-            fresh.SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor",
-                              *PassTransform(codec).EncodePass(c.password));
-        fresh.SaveSetting(kExeDir, u"lgpw", u"Tip", c.hint);
-        const int writesBefore = fresh.writeCount();
+        LoginWorld fresh;
+        fresh.storePassword(c.password);
+        fresh.store.SaveSetting(kExeDir, u"lgpw", u"Tip", c.hint);
+        const int writesBefore = fresh.store.writeCount();
         bool tipEnabled = false;
         if (!c.acts.empty()) {
-            freshToolkit.whenModal("frmPassword", [&](FakeForm& f) {
+            fresh.toolkit.whenModal("frmPassword", [&](FakeForm& f) {
                 tipEnabled = f.button("cmdTip").enabled();
                 for (size_t i = 0; i < c.acts.size(); ++i) {
                     c.acts[i](f);
@@ -155,18 +163,18 @@ TEST_F(LoginForms, TheGateAnswersWhatTheUserDidInTheDialog) {
                 }
             });
         }
-        EXPECT_EQ(CLogin(ctx).Pass(), c.granted);
-        EXPECT_EQ(freshToolkit.leftOpen(), 0);
-        EXPECT_EQ(freshToolkit.modalShown(), std::vector<std::string>{"frmPassword"});
+        EXPECT_EQ(CLogin(fresh.context).Pass(), c.granted);
+        EXPECT_EQ(fresh.toolkit.leftOpen(), 0);
+        EXPECT_EQ(fresh.toolkit.modalShown(), std::vector<std::string>{"frmPassword"});
         if (!c.acts.empty()) {
             EXPECT_EQ(tipEnabled, !c.hint.empty());
         }
         std::vector<std::u16string> shown;
-        for (const auto& asked : freshPrompts.asked())
+        for (const auto& asked : fresh.prompts.asked())
             shown.push_back(asked.text + u" | " + asked.caption);
         EXPECT_EQ(shown, c.messages);
-        EXPECT_EQ(fresh.writeCount(), writesBefore) << "the login writes nothing";
-        EXPECT_EQ(ctx.openLogin(), nullptr);
+        EXPECT_EQ(fresh.store.writeCount(), writesBefore) << "the login writes nothing";
+        EXPECT_EQ(fresh.context.openLogin(), nullptr);
     }
 }
 
@@ -187,11 +195,10 @@ TEST_F(LoginForms, ASecondRequestWhileTheLoginIsOpenBringsItForwardAndIsRefused)
 TEST_F(LoginForms, TheSetPasswordDialogIsItsTable) {
     for (const bool passwordSet : {false, true}) {
         SCOPED_TRACE(passwordSet ? "password set" : "no password");
-        MemorySettingsStore fresh;
-        LoginContext ctx(fresh, toolkit, codec, AppInfo(kExeDir, u"sentinel"));
+        LoginWorld fresh;
         if (passwordSet)
-            fresh.SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor", u"7645A6");
-        frmSetPass dialog(ctx);
+            fresh.store.SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor", u"7645A6");
+        frmSetPass dialog(fresh.context);
         auto& form = dynamic_cast<FakeForm&>(dialog.form());
         EXPECT_EQ(form.caption(), u"密码设置");
         EXPECT_EQ(form.spec().width, 3840);
@@ -266,17 +273,12 @@ TEST_F(LoginForms, TheSetPasswordDialogWritesOnlyWhatItAccepts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MemorySettingsStore fresh;
-        ScriptedPrompts freshPrompts;
-        FakeToolkit freshToolkit(loop, freshPrompts);
-        LoginContext ctx(fresh, freshToolkit, codec, AppInfo(kExeDir, u"sentinel"));
-        if (!c.password.empty())
-            fresh.SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor",
-                              *PassTransform(codec).EncodePass(c.password));
-        const int writesBefore = fresh.writeCount();
-        freshToolkit.whenModal("frmSetPass", [&](FakeForm& f) {
+        LoginWorld fresh;
+        fresh.storePassword(c.password);
+        const int writesBefore = fresh.store.writeCount();
+        fresh.toolkit.whenModal("frmSetPass", [&](FakeForm& f) {
             for (const Attempt& a : c.attempts) {
-                const size_t messagesBefore = freshPrompts.asked().size();
+                const size_t messagesBefore = fresh.prompts.asked().size();
                 // The old box takes nothing while it is disabled.
                 EXPECT_EQ(f.type("OldPass", a.oldPass), f.textBox("OldPass").enabled());
                 EXPECT_TRUE(f.type("NewPass", a.newPass));
@@ -288,9 +290,9 @@ TEST_F(LoginForms, TheSetPasswordDialogWritesOnlyWhatItAccepts) {
                     continue;
                 }
                 ASSERT_TRUE(f.visible());
-                ASSERT_EQ(freshPrompts.asked().size(), messagesBefore + 1);
-                EXPECT_EQ(freshPrompts.asked().back().text, a.message);
-                EXPECT_EQ(freshPrompts.asked().back().caption, AppInfo::title());
+                ASSERT_EQ(fresh.prompts.asked().size(), messagesBefore + 1);
+                EXPECT_EQ(fresh.prompts.asked().back().text, a.message);
+                EXPECT_EQ(fresh.prompts.asked().back().caption, AppInfo::title());
                 EXPECT_EQ(f.textBox("OldPass").text(), a.oldAfter);
                 EXPECT_EQ(f.textBox("NewPass").text(), a.newAfter);
                 EXPECT_EQ(f.textBox("NewPass2").text(), u"");
@@ -301,13 +303,13 @@ TEST_F(LoginForms, TheSetPasswordDialogWritesOnlyWhatItAccepts) {
             if (c.end)
                 c.end(f);
         });
-        CLogin(ctx).SetPassword();
-        EXPECT_EQ(freshToolkit.leftOpen(), 0);
+        CLogin(fresh.context).SetPassword();
+        EXPECT_EQ(fresh.toolkit.leftOpen(), 0);
         if (!c.newPassword) {
-            EXPECT_EQ(fresh.writeCount(), writesBefore);
+            EXPECT_EQ(fresh.store.writeCount(), writesBefore);
             continue;
         }
-        const PasswordSettings settings = ctx.passwordSettings();
+        const PasswordSettings settings = fresh.context.passwordSettings();
         EXPECT_EQ(settings.storedForm(), *PassTransform(codec).EncodePass(*c.newPassword));
         EXPECT_EQ(settings.hint(), c.hintAfter);
     }

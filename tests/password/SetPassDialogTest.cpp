@@ -1,4 +1,5 @@
 #include "ModalDriver.h"
+#include "QtLogin.h"
 
 #include "common/AppInfo.h"
 #include "password/CLogin.h"
@@ -9,9 +10,7 @@
 #include "platform/fake/ScriptedPrompts.h"
 #include "platform/linux/IconvCodec936.h"
 #include "platform/qt/QtColours.h"
-#include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtText.h"
-#include "platform/qt/QtToolkit.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -86,7 +85,7 @@ void perform(QDialog& dialog, const Attempt& a) {
 
 // Passes the gate with one typed password, Enter; a refused one is followed by Cancel.
 // Returns the gate's answer and whether the hint button was enabled.
-std::pair<bool, bool> login(LoginContext& context, const QString& typed) {
+std::pair<bool, bool> passGate(LoginContext& context, const QString& typed) {
     bool tipEnabled = false;
     ModalDriver driver(QStringLiteral("frmPassword"), [&](QDialog& dialog) {
         tipEnabled = child<QPushButton>(dialog, "cmdTip")->isEnabled();
@@ -211,13 +210,9 @@ TEST(SetPassDialog, SetPassTable) {
     };
     for (const SetPassCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const IconvCodec936 codec;
         MemorySettingsStore store;
         ScriptedPrompts prompts;
-        QtEventLoop contextLoop;
-        QtToolkit contextToolkit(contextLoop, prompts);
-        LoginContext context(store, contextToolkit, codec,
-                             AppInfo(QtText::fromQ(kExeDir), u"sentinel"));
+        QtLogin login(store, prompts, kExeDir);
         if (!c.password.isEmpty())
             store.SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor",
                               QtText::fromQ(encoded(c.password)));
@@ -270,7 +265,7 @@ TEST(SetPassDialog, SetPassTable) {
                 }
             }
         });
-        CLogin(context).SetPassword();
+        CLogin(login.context).SetPassword();
         ASSERT_TRUE(driver.ran());
         EXPECT_EQ(driver.dialog(), nullptr) << "destroyed when closed";
 
@@ -285,7 +280,7 @@ TEST(SetPassDialog, SetPassTable) {
 
         for (const auto& [typed, expected] : c.logins) {
             SCOPED_TRACE(typed.toStdString());
-            const auto [granted, tipEnabled] = login(context, typed);
+            const auto [granted, tipEnabled] = passGate(login.context, typed);
             EXPECT_EQ(granted, expected);
             // A login without a password asks nothing, so its hint button is never seen.
             if (!storedForm(store).isEmpty()) {
@@ -310,16 +305,12 @@ TEST(SetPassDialog, WritesTheStoredFormThenTheHint) {
             MemorySettingsStore::SaveSetting(app, section, key, value);
         }
     } store;
-    const IconvCodec936 codec;
     ScriptedPrompts prompts;
-    QtEventLoop contextLoop;
-    QtToolkit contextToolkit(contextLoop, prompts);
-    LoginContext context(store, contextToolkit, codec,
-                         AppInfo(QtText::fromQ(kExeDir), u"sentinel"));
+    QtLogin login(store, prompts, kExeDir);
     ModalDriver driver(QStringLiteral("frmSetPass"), [&](QDialog& dialog) {
         perform(dialog, {"", "abc", "abc", QString::fromUtf8("提示文字")});
     });
-    CLogin(context).SetPassword();
+    CLogin(login.context).SetPassword();
     ASSERT_EQ(store.writes.size(), 2u);
     EXPECT_EQ(store.writes[0].app, AppInfo::title());
     EXPECT_EQ(store.writes[0].section, u"lgPw");
@@ -340,13 +331,9 @@ TEST(SetPassDialog, WindowLayout) {
     for (const LayoutCase c :
          {LayoutCase{"no password", false}, LayoutCase{"password set", true}}) {
         SCOPED_TRACE(c.name);
-        const IconvCodec936 codec;
         MemorySettingsStore store;
         ScriptedPrompts prompts;
-        QtEventLoop contextLoop;
-        QtToolkit contextToolkit(contextLoop, prompts);
-        LoginContext context(store, contextToolkit, codec,
-                             AppInfo(QtText::fromQ(kExeDir), u"sentinel"));
+        QtLogin login(store, prompts, kExeDir);
         if (c.passwordSet)
             store.SaveSetting(AppInfo::title(), u"lgPw", u"EnDoor", u"7645A6");
         store.SaveSetting(QtText::fromQ(kExeDir), u"lgpw", u"Tip", u"an old hint");
@@ -415,7 +402,7 @@ TEST(SetPassDialog, WindowLayout) {
             EXPECT_TRUE(dialog.isVisible());
             QTest::keyClick(newPass, Qt::Key_Escape);
         });
-        CLogin(context).SetPassword();
+        CLogin(login.context).SetPassword();
         EXPECT_TRUE(driver.ran());
         ASSERT_EQ(prompts.asked().size(), 1u);
         EXPECT_EQ(prompts.asked()[0].text, c.passwordSet ? u"原密码错误" : u"两次输入的密码不同");

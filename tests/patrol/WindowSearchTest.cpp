@@ -1,6 +1,6 @@
 #include "patrol/WindowSearch.h"
-#include "SystemCodec936.h"
 #include "platform/fake/FakeWindowSystem.h"
+#include "SystemCodec936.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,18 @@ void addFourKinds(FakeWindowSystem& ws) {
     ws.addWindow({kOwnedHidden, u"Dialog", kShown, false, u"hidden dialog", 104});
 }
 
+// The search over windows in memory that every test makes; the test adds the windows.
+class WindowSearchTest : public ::testing::Test {
+protected:
+    FakeWindowSystem ws;
+    const SystemCodec936 codec;
+    WindowSearch search{ws, codec};
+    std::vector<WindowInfo> result;
+};
+
+template <typename Case>
+class SearchCaseTest : public WindowSearchTest, public ::testing::WithParamInterface<Case> {};
+
 struct FilterCase {
     const char* name;
     std::int32_t visibleMode;
@@ -40,15 +52,11 @@ void PrintTo(const FilterCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class WindowSearchFilters : public ::testing::TestWithParam<FilterCase> {};
+using WindowSearchFilters = SearchCaseTest<FilterCase>;
 
 TEST_P(WindowSearchFilters, KeepsTheWindowsTheFiltersAskForInEnumerationOrder) {
     const FilterCase& c = GetParam();
-    FakeWindowSystem ws;
     addFourKinds(ws);
-    const SystemCodec936 codec;
-    WindowSearch search(ws, codec);
-    std::vector<WindowInfo> result;
     EXPECT_TRUE(search.SearchWindows(result, c.visibleMode, c.parentMode));
     EXPECT_EQ(handlesOf(result), c.expected);
     EXPECT_EQ(ws.enumerationCount(), 1);
@@ -68,14 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FilterCase{"All", 0, 7, {kShown, kHidden, kOwnedShown, kOwnedHidden}}),
     [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
 
-TEST(WindowSearch, FillsEveryFieldOfTheRecord) {
-    FakeWindowSystem ws;
+TEST_F(WindowSearchTest, FillsEveryFieldOfTheRecord) {
     ws.addWindow({21, u"Navigator", 0, true, u"Example - Browser", 555, false});
     ws.addWindow({22, u"Panel", 0, true, u"", 556, true});
     ws.addWindow({23, u"Dialog", 21, false, u"Question", 557});
-    const SystemCodec936 codec;
-    WindowSearch search(ws, codec);
-    std::vector<WindowInfo> result;
     ASSERT_TRUE(search.SearchWindows(result, 0, 9));
     ASSERT_EQ(result.size(), 3);
     EXPECT_EQ(result[0].hWnd, 21u);
@@ -92,12 +96,8 @@ TEST(WindowSearch, FillsEveryFieldOfTheRecord) {
     EXPECT_EQ(result[2].ProcessID, 557u);
 }
 
-TEST(WindowSearch, ReadsClassOfEveryWindowButTitleAndProcessOnlyOfKeptOnes) {
-    FakeWindowSystem ws;
+TEST_F(WindowSearchTest, ReadsClassOfEveryWindowButTitleAndProcessOnlyOfKeptOnes) {
     addFourKinds(ws);
-    const SystemCodec936 codec;
-    WindowSearch search(ws, codec);
-    std::vector<WindowInfo> result;
     ASSERT_TRUE(search.SearchWindows(result, 1, 0));
     for (WindowHandle h : {kShown, kHidden, kOwnedShown, kOwnedHidden}) {
         SCOPED_TRACE(h);
@@ -118,39 +118,29 @@ TEST(WindowSearch, ReadsClassOfEveryWindowButTitleAndProcessOnlyOfKeptOnes) {
     EXPECT_EQ(ws.queries()[1].query, Query::Parent);
 }
 
-TEST(WindowSearch, NoWindowPassingLeavesTheCallersListAsItWas) {
-    FakeWindowSystem ws;
+TEST_F(WindowSearchTest, NoWindowPassingLeavesTheCallersListAsItWas) {
     ws.addWindow({31, u"Hidden", 0, false, u"x", 1});
     ws.addWindow({32, u"Dialog", 31, true, u"y", 1});
-    const SystemCodec936 codec;
-    WindowSearch search(ws, codec);
     WindowInfo before;
     before.hWnd = 999;
     before.Title = u"kept";
-    std::vector<WindowInfo> result{before};
+    result = {before};
     EXPECT_FALSE(search.SearchWindows(result, 1, 0));
     ASSERT_EQ(result.size(), 1);
     EXPECT_EQ(result[0].hWnd, 999u);
     EXPECT_EQ(result[0].Title, u"kept");
 }
 
-TEST(WindowSearch, EmptyDesktopGivesFalse) {
-    FakeWindowSystem ws;
-    const SystemCodec936 codec;
-    WindowSearch search(ws, codec);
-    std::vector<WindowInfo> result;
+TEST_F(WindowSearchTest, EmptyDesktopGivesFalse) {
     EXPECT_FALSE(search.SearchWindows(result, 0, 2));
     EXPECT_TRUE(result.empty());
     EXPECT_EQ(ws.enumerationCount(), 1);
 }
 
-TEST(WindowSearch, SecondSearchHoldsNoLeftoversOfTheFirst) {
-    FakeWindowSystem ws;
+TEST_F(WindowSearchTest, SecondSearchHoldsNoLeftoversOfTheFirst) {
     ws.addWindow({41, u"A", 0, true, u"a", 1});
     ws.addWindow({42, u"B", 0, true, u"b", 1});
     ws.addWindow({43, u"C", 0, true, u"c", 1});
-    const SystemCodec936 codec;
-    WindowSearch search(ws, codec);
     std::vector<WindowInfo> first, second;
     ASSERT_TRUE(search.SearchWindows(first, 1, 0));
     ws.removeWindow(41);
@@ -166,8 +156,7 @@ TEST(WindowSearch, SecondSearchHoldsNoLeftoversOfTheFirst) {
     EXPECT_EQ(handlesOf(first), std::vector<WindowHandle>{42});
 }
 
-TEST(WindowSearch, WindowVanishingDuringTheEnumerationReadsAsGone) {
-    FakeWindowSystem ws;
+TEST_F(WindowSearchTest, WindowVanishingDuringTheEnumerationReadsAsGone) {
     ws.addWindow({51, u"A", 0, true, u"a", 1});
     ws.addWindow({52, u"B", 0, true, u"b", 2});
     ws.addWindow({53, u"C", 0, true, u"c", 3});
@@ -175,8 +164,6 @@ TEST(WindowSearch, WindowVanishingDuringTheEnumerationReadsAsGone) {
         if (h == 51)
             ws.removeWindow(52);
     });
-    const SystemCodec936 codec;
-    WindowSearch search(ws, codec);
     std::vector<WindowInfo> visible;
     ASSERT_TRUE(search.SearchWindows(visible, 1, 0));
     EXPECT_EQ(handlesOf(visible), (std::vector<WindowHandle>{51, 53}));
@@ -193,12 +180,8 @@ TEST(WindowSearch, WindowVanishingDuringTheEnumerationReadsAsGone) {
     EXPECT_EQ(all[2].Visible, 0);
 }
 
-TEST(WindowSearch, ProcSaysGoOnForKeptAndSkippedWindows) {
-    FakeWindowSystem ws;
+TEST_F(WindowSearchTest, ProcSaysGoOnForKeptAndSkippedWindows) {
     addFourKinds(ws);
-    const SystemCodec936 codec;
-    WindowSearch search(ws, codec);
-    std::vector<WindowInfo> result;
     search.SearchWindows(result, 1, 0);
     for (WindowHandle h : {kShown, kHidden, kOwnedShown, kOwnedHidden, WindowHandle(77)})
         EXPECT_TRUE(search.SearchWindowsProc(h, 0));
@@ -215,15 +198,11 @@ void PrintTo(const TextCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class WindowSearchTitles : public ::testing::TestWithParam<TextCase> {};
+using WindowSearchTitles = SearchCaseTest<TextCase>;
 
 TEST_P(WindowSearchTitles, TitleHoldsAtMost79BytesOfCodePage936) {
     const TextCase& c = GetParam();
-    FakeWindowSystem ws;
     ws.addWindow({61, u"C", 0, true, c.title, 1});
-    const SystemCodec936 codec;
-    WindowSearch search(ws, codec);
-    std::vector<WindowInfo> result;
     ASSERT_TRUE(search.SearchWindows(result, 1, 0));
     EXPECT_EQ(result[0].Title, c.expected);
 }
@@ -244,23 +223,16 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"ShortChineseUntouched", u"新闻 - 浏览器", u"新闻 - 浏览器"}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
-TEST(WindowSearch, ClassNameHoldsAtMost254Bytes) {
-    FakeWindowSystem ws;
+TEST_F(WindowSearchTest, ClassNameHoldsAtMost254Bytes) {
     ws.addWindow({71, std::u16string(300, u'k'), 0, true, u"t", 1});
     ws.addWindow({72, std::u16string(200, u'类'), 0, true, u"t", 1});
-    const SystemCodec936 codec;
-    WindowSearch search(ws, codec);
-    std::vector<WindowInfo> result;
     ASSERT_TRUE(search.SearchWindows(result, 1, 0));
     EXPECT_EQ(result[0].ClassName, std::u16string(254, u'k'));
     EXPECT_EQ(result[1].ClassName, std::u16string(127, u'类'));
 }
 
-TEST(WindowSearch, PostClosePostsToTheRecordsWindow) {
-    FakeWindowSystem ws;
+TEST_F(WindowSearchTest, PostClosePostsToTheRecordsWindow) {
     ws.addWindow({81, u"A", 0, true, u"a", 1});
-    const SystemCodec936 codec;
-    WindowSearch search(ws, codec);
     WindowInfo info;
     info.hWnd = 81;
     search.PostClose(info);

@@ -19,6 +19,34 @@ void store(CReg& reg, CRegEdgeCases::World& w, std::u16string_view name, std::ui
                                    static_cast<std::int32_t>(data.size())));
 }
 
+// A value stored as raw bytes, and what each reader gives of it.
+struct Stored {
+    std::u16string name;
+    std::uint32_t type;
+    std::string bytes;
+    std::string byGetValue;
+    std::string byIndex;     // the only value, so at index 0
+    std::u16string rendered; // by ValueOutput, from either reader's bytes
+};
+
+// Stores the value, then reads it with GetValue and with GetValueByIndex.
+void expectBothReaders(CReg& reg, CRegEdgeCases::World& w, const Stored& s) {
+    store(reg, w, s.name, s.type, s.bytes);
+    const auto type = static_cast<std::int32_t>(s.type);
+    std::string value;
+    std::int32_t typeRead = 0;
+    ASSERT_TRUE(reg.GetValue(w.key, s.name, value, typeRead));
+    EXPECT_EQ(value, s.byGetValue);
+    EXPECT_EQ(typeRead, type);
+    EXPECT_EQ(reg.ValueOutput(value, typeRead), s.rendered) << "by GetValue";
+    std::u16string name;
+    ASSERT_TRUE(reg.GetValueByIndex(w.key, 0, name, value, typeRead));
+    EXPECT_EQ(name, s.name);
+    EXPECT_EQ(value, s.byIndex);
+    EXPECT_EQ(typeRead, type);
+    EXPECT_EQ(reg.ValueOutput(value, typeRead), s.rendered) << "by GetValueByIndex";
+}
+
 struct EdgeCase {
     const char* name;
     std::function<void(CReg&, CRegEdgeCases::World&)> check;
@@ -35,30 +63,15 @@ const std::vector<EdgeCase> kEdgeCases = {
      }},
     {"abc is three bytes by GetValue and four by GetValueByIndex",
      [](CReg& reg, CRegEdgeCases::World& w) {
-         store(reg, w, u"text", Reg::TypeSz, std::string("abc", 4));
-         std::string value;
-         std::int32_t type = 0;
-         ASSERT_TRUE(reg.GetValue(w.key, u"text", value, type));
-         EXPECT_EQ(value, "abc");
-         EXPECT_EQ(type, 1);
-         std::u16string name;
-         ASSERT_TRUE(reg.GetValueByIndex(w.key, 0, name, value, type));
-         EXPECT_EQ(name, u"text");
-         EXPECT_EQ(value, std::string("abc", 4));
-         EXPECT_EQ(type, 1);
+         expectBothReaders(
+             reg, w,
+             {u"text", Reg::TypeSz, std::string("abc", 4), "abc", std::string("abc", 4), u"abc"});
      }},
     {"multi-string renders each string with \", \" by both readers",
      [](CReg& reg, CRegEdgeCases::World& w) {
-         store(reg, w, u"multi", Reg::TypeMultiSz, std::string("a\0b\0\0", 5));
-         std::string value;
-         std::int32_t type = 0;
-         ASSERT_TRUE(reg.GetValue(w.key, u"multi", value, type));
-         EXPECT_EQ(value, std::string("a\0b\0", 4));
-         EXPECT_EQ(reg.ValueOutput(value, type), u"a, b, ");
-         std::u16string name;
-         ASSERT_TRUE(reg.GetValueByIndex(w.key, 0, name, value, type));
-         EXPECT_EQ(value, std::string("a\0b\0\0", 5));
-         EXPECT_EQ(reg.ValueOutput(value, type), u"a, b, ");
+         expectBothReaders(reg, w,
+                           {u"multi", Reg::TypeMultiSz, std::string("a\0b\0\0", 5),
+                            std::string("a\0b\0", 4), std::string("a\0b\0\0", 5), u"a, b, "});
      }},
     {"binary renders two upper-case digits per byte",
      [](CReg& reg, CRegEdgeCases::World&) {

@@ -25,6 +25,19 @@ namespace {
 
 const std::u16string kRun = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 
+// What CReg is made over: the registry in the XDG files, and the code page.
+struct XdgRegistryAndCodec {
+    XdgRegistry registry;
+    const IconvCodec936 codec;
+};
+
+// CReg over the registry in the XDG files, as the program makes it. The registry and the
+// codec come as a base, so that they are made before CReg takes them.
+class XdgCReg : public XdgRegistryAndCodec, public CReg {
+public:
+    XdgCReg() : CReg(registry, codec) {}
+};
+
 mode_t modeOf(const QString& path) {
     struct stat st {};
     ::stat(QFile::encodeName(path).constData(), &st);
@@ -101,16 +114,16 @@ private:
 
 TEST(XdgRegistry, FilesLieInTheXdgFoldersWithFittingModes) {
     TestEnv env;
-    XdgRegistry registry;
-    EXPECT_EQ(registry.files(Reg::HkeyCurrentUser).registryFile,
+    XdgCReg reg;
+    EXPECT_EQ(reg.registry.files(Reg::HkeyCurrentUser).registryFile,
               env.configHome() + "/sentinel/registry/HKEY_CURRENT_USER.reg");
-    EXPECT_EQ(registry.files(Reg::HkeyCurrentUser).autostartDir, env.configHome() + "/autostart");
-    EXPECT_EQ(registry.files(Reg::HkeyLocalMachine).registryFile,
+    EXPECT_EQ(reg.registry.files(Reg::HkeyCurrentUser).autostartDir,
+              env.configHome() + "/autostart");
+    EXPECT_EQ(reg.registry.files(Reg::HkeyLocalMachine).registryFile,
               env.configDir() + "/sentinel/registry/HKEY_LOCAL_MACHINE.reg");
-    EXPECT_EQ(registry.files(Reg::HkeyLocalMachine).autostartDir, env.configDir() + "/autostart");
+    EXPECT_EQ(reg.registry.files(Reg::HkeyLocalMachine).autostartDir,
+              env.configDir() + "/autostart");
 
-    const IconvCodec936 codec;
-    CReg reg(registry, codec);
     for (Reg::Handle root : {Reg::HkeyCurrentUser, Reg::HkeyLocalMachine}) {
         Reg::Handle key = 0;
         ASSERT_TRUE(reg.CreatKey(root, u"Software\\T", key));
@@ -118,9 +131,9 @@ TEST(XdgRegistry, FilesLieInTheXdgFoldersWithFittingModes) {
         reg.CloseKey(key);
     }
     // The user's registry is private; the machine's is readable by every user.
-    EXPECT_EQ(modeOf(registry.files(Reg::HkeyCurrentUser).registryFile), 0600u);
+    EXPECT_EQ(modeOf(reg.registry.files(Reg::HkeyCurrentUser).registryFile), 0600u);
     EXPECT_EQ(modeOf(env.configHome() + "/sentinel/registry"), 0700u);
-    EXPECT_EQ(modeOf(registry.files(Reg::HkeyLocalMachine).registryFile), 0644u);
+    EXPECT_EQ(modeOf(reg.registry.files(Reg::HkeyLocalMachine).registryFile), 0644u);
     EXPECT_EQ(modeOf(env.configDir() + "/sentinel/registry"), 0755u);
     EXPECT_EQ(modeOf(env.configDir() + "/sentinel"), 0755u);
 }
@@ -128,9 +141,7 @@ TEST(XdgRegistry, FilesLieInTheXdgFoldersWithFittingModes) {
 TEST(XdgRegistry, AutostartEntriesAreReadableByEverySessionWhateverTheUmask) {
     TestEnv env;
     const mode_t old = ::umask(077);
-    XdgRegistry registry;
-    const IconvCodec936 codec;
-    CReg reg(registry, codec);
+    XdgCReg reg;
     Reg::Handle run = 0;
     const bool opened = reg.OpenKey(Reg::HkeyLocalMachine, kRun, run) == 0;
     const bool written =
@@ -140,7 +151,7 @@ TEST(XdgRegistry, AutostartEntriesAreReadableByEverySessionWhateverTheUmask) {
     ASSERT_TRUE(opened && written);
     EXPECT_EQ(modeOf(env.configDir() + "/autostart"), 0755u);
     EXPECT_EQ(modeOf(env.configDir() + "/autostart/entry.desktop"), 0644u);
-    EXPECT_EQ(modeOf(registry.files(Reg::HkeyLocalMachine).registryFile), 0644u);
+    EXPECT_EQ(modeOf(reg.registry.files(Reg::HkeyLocalMachine).registryFile), 0644u);
     EXPECT_EQ(modeOf(env.configDir() + "/sentinel/registry"), 0755u);
 }
 
@@ -168,9 +179,7 @@ TEST(XdgRegistry, ValuesSurviveANewProcessWithTypesAndBytesExact) {
         {"", 1, QByteArray("default\0", 8)},
     };
     {
-        XdgRegistry registry;
-        const IconvCodec936 codec;
-        CReg reg(registry, codec);
+        XdgCReg reg;
         Reg::Handle key = 0;
         ASSERT_TRUE(reg.CreatKey(Reg::HkeyCurrentUser, QtText::fromQ(path), key));
         for (const auto& v : values)
@@ -203,9 +212,7 @@ TEST(XdgRegistry, ValuesSurviveANewProcessWithTypesAndBytesExact) {
 TEST(XdgRegistry, NamesIgnoreCaseKeepTheirSpellingAndEnumerateInAStableOrder) {
     TestEnv env;
     {
-        XdgRegistry registry;
-        const IconvCodec936 codec;
-        CReg reg(registry, codec);
+        XdgCReg reg;
         Reg::Handle key = 0;
         ASSERT_TRUE(reg.CreatKey(Reg::HkeyCurrentUser, u"Software\\MyApp", key));
         for (const char* name : {"Charlie", "alpha", "Bravo"})
@@ -224,13 +231,11 @@ TEST(XdgRegistry, NamesIgnoreCaseKeepTheirSpellingAndEnumerateInAStableOrder) {
             reg.CloseKey(sub);
         }
     }
-    XdgRegistry registry;
-    EXPECT_EQ(valueNames(registry, Reg::HkeyCurrentUser, u"software\\myapp"),
+    XdgCReg reg;
+    EXPECT_EQ(valueNames(reg.registry, Reg::HkeyCurrentUser, u"software\\myapp"),
               QStringList({"Charlie", "alpha", "Bravo", QString::fromUtf8("ＡＢ")}));
-    EXPECT_EQ(valueOf(registry, Reg::HkeyCurrentUser, u"SOFTWARE\\MYAPP", u"Alpha"), "second");
-    EXPECT_EQ(valueOf(registry, Reg::HkeyCurrentUser, u"Software\\MyApp", u"ａｂ"), "wide");
-    const IconvCodec936 codec;
-    CReg reg(registry, codec);
+    EXPECT_EQ(valueOf(reg.registry, Reg::HkeyCurrentUser, u"SOFTWARE\\MYAPP", u"Alpha"), "second");
+    EXPECT_EQ(valueOf(reg.registry, Reg::HkeyCurrentUser, u"Software\\MyApp", u"ａｂ"), "wide");
     Reg::Handle key = 0;
     ASSERT_EQ(reg.OpenKey(Reg::HkeyCurrentUser, u"SOFTWARE\\myAPP", key), 0);
     std::u16string name;
@@ -282,9 +287,7 @@ TEST(XdgRegistry, HandlesPathsAndProtectedKeysFailInTheOrdinaryWay) {
 
 TEST(XdgRegistry, DeletingTheWholeSoftwareTreeSparesTheAutostartEntries) {
     TestEnv env;
-    XdgRegistry registry;
-    const IconvCodec936 codec;
-    CReg reg(registry, codec);
+    XdgCReg reg;
     Reg::Handle run = 0;
     ASSERT_EQ(reg.OpenKey(Reg::HkeyCurrentUser, kRun, run), 0);
     ASSERT_TRUE(reg.SetValue(run, u"keep", 1, u"/bin/true", 0));
@@ -302,19 +305,17 @@ TEST(XdgRegistry, DeletingTheWholeSoftwareTreeSparesTheAutostartEntries) {
     EXPECT_EQ(reg.OpenKey(Reg::HkeyCurrentUser, u"Software\\Vendor", other),
               Reg::ErrorFileNotFound);
     EXPECT_TRUE(QFileInfo::exists(env.configHome() + "/autostart/keep.desktop"));
-    EXPECT_EQ(valueOf(registry, Reg::HkeyCurrentUser, kRun, u"keep"), "/bin/true");
+    EXPECT_EQ(valueOf(reg.registry, Reg::HkeyCurrentUser, kRun, u"keep"), "/bin/true");
 }
 
 TEST(XdgRegistry, RunValuesAreAutostartEntriesThatRunTheCommand) {
     TestEnv env;
     const QString program = RegistryFiles::makeProbe(env.work() + "/my app", "prog");
     const QString command = program + " /auto";
-    XdgRegistry registry;
-    const IconvCodec936 codec;
-    CReg reg(registry, codec);
+    XdgCReg reg;
     for (Reg::Handle root : {Reg::HkeyCurrentUser, Reg::HkeyLocalMachine}) {
         SCOPED_TRACE(root);
-        const QString folder = registry.files(root).autostartDir;
+        const QString folder = reg.registry.files(root).autostartDir;
         Reg::Handle run = 0;
         ASSERT_EQ(reg.OpenKey(root, kRun, run), 0);
         ASSERT_TRUE(reg.SetValue(run, u"My Entry", 1, QtText::fromQ(command), 0));
@@ -333,14 +334,14 @@ TEST(XdgRegistry, RunValuesAreAutostartEntriesThatRunTheCommand) {
 
         // Reading gives back the bytes written, in any letter case of the name.
         qint32 type = 0;
-        EXPECT_EQ(valueOf(registry, root, kRun, u"MY ENTRY", &type), command.toUtf8());
+        EXPECT_EQ(valueOf(reg.registry, root, kRun, u"MY ENTRY", &type), command.toUtf8());
         EXPECT_EQ(type, 1);
-        EXPECT_EQ(valueNames(registry, root, kRun), QStringList({"My Entry"}));
+        EXPECT_EQ(valueNames(reg.registry, root, kRun), QStringList({"My Entry"}));
 
         // Rewriting in other case keeps the one file.
         ASSERT_TRUE(reg.SetValue(run, u"my entry", 1, QtText::fromQ(command + " again"), 0));
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"My Entry.desktop"}));
-        EXPECT_EQ(valueOf(registry, root, kRun, u"My Entry"), (command + " again").toUtf8());
+        EXPECT_EQ(valueOf(reg.registry, root, kRun, u"My Entry"), (command + " again").toUtf8());
 
         ASSERT_TRUE(reg.DelValue(run, u"MY ENTRY"));
         EXPECT_FALSE(QFileInfo::exists(file));
@@ -353,9 +354,7 @@ TEST(XdgRegistry, TheDesktopsLauncherStartsTheEntryWithItsArguments) {
     TestEnv env;
     const QString dir = env.work() + "/folder with blanks";
     const QString program = RegistryFiles::makeProbe(dir, "prog");
-    XdgRegistry registry;
-    const IconvCodec936 codec;
-    CReg reg(registry, codec);
+    XdgCReg reg;
     Reg::Handle run = 0;
     ASSERT_EQ(reg.OpenKey(Reg::HkeyCurrentUser, kRun, run), 0);
     ASSERT_TRUE(reg.SetValue(run, u"probe", 1, QtText::fromQ(program + " /auto 100% $HOME"), 0));
@@ -371,9 +370,7 @@ TEST(XdgRegistry, ExpandableRunValuesStartTheExpandedCommand) {
     const QString dir = env.work() + "/exp";
     const QString program = RegistryFiles::makeProbe(dir, "prog");
     qputenv("SENTINEL_TEST_PROBE_DIR", QFile::encodeName(dir));
-    XdgRegistry registry;
-    const IconvCodec936 codec;
-    CReg reg(registry, codec);
+    XdgCReg reg;
     Reg::Handle run = 0;
     ASSERT_EQ(reg.OpenKey(Reg::HkeyCurrentUser, kRun, run), 0);
     ASSERT_TRUE(reg.SetValue(run, u"exp", 2, u"%SENTINEL_TEST_PROBE_DIR%/prog /auto", 0));
@@ -384,16 +381,14 @@ TEST(XdgRegistry, ExpandableRunValuesStartTheExpandedCommand) {
     EXPECT_EQ(DesktopEntryReader::execArguments(keys.value("Exec")),
               QStringList({program, "/auto"}));
     qint32 type = 0;
-    EXPECT_EQ(valueOf(registry, Reg::HkeyCurrentUser, kRun, u"exp", &type),
+    EXPECT_EQ(valueOf(reg.registry, Reg::HkeyCurrentUser, kRun, u"exp", &type),
               "%SENTINEL_TEST_PROBE_DIR%/prog /auto");
     EXPECT_EQ(type, 2);
 }
 
 TEST(XdgRegistry, OtherValuesOfTheRunKeyStayInTheRegistryFile) {
     TestEnv env;
-    XdgRegistry registry;
-    const IconvCodec936 codec;
-    CReg reg(registry, codec);
+    XdgCReg reg;
     const QString folder = env.configHome() + "/autostart";
     // Another program's entry reads as its command.
     ASSERT_TRUE(RegistryFiles::write(folder + "/other.desktop",
@@ -401,7 +396,7 @@ TEST(XdgRegistry, OtherValuesOfTheRunKeyStayInTheRegistryFile) {
                                      "Exec=/usr/bin/other --flag\n"));
     Reg::Handle run = 0;
     ASSERT_EQ(reg.OpenKey(Reg::HkeyCurrentUser, kRun, run), 0);
-    EXPECT_EQ(valueOf(registry, Reg::HkeyCurrentUser, kRun, u"other"), "/usr/bin/other --flag");
+    EXPECT_EQ(valueOf(reg.registry, Reg::HkeyCurrentUser, kRun, u"other"), "/usr/bin/other --flag");
 
     ASSERT_TRUE(reg.SetValue(run, u"entry", 1, u"/bin/true", 0));
     ASSERT_TRUE(QFileInfo::exists(folder + "/entry.desktop"));
@@ -409,13 +404,14 @@ TEST(XdgRegistry, OtherValuesOfTheRunKeyStayInTheRegistryFile) {
     ASSERT_TRUE(reg.SetValue(run, u"Entry", 4, 5, 0));
     EXPECT_FALSE(QFileInfo::exists(folder + "/entry.desktop"));
     qint32 type = 0;
-    EXPECT_EQ(valueOf(registry, Reg::HkeyCurrentUser, kRun, u"entry", &type),
+    EXPECT_EQ(valueOf(reg.registry, Reg::HkeyCurrentUser, kRun, u"entry", &type),
               QByteArray("\5\0\0\0", 4));
     EXPECT_EQ(type, 4);
     // And back to text: a file again, and only one value of that name.
     ASSERT_TRUE(reg.SetValue(run, u"entry", 1, u"/bin/true", 0));
     EXPECT_TRUE(QFileInfo::exists(folder + "/entry.desktop"));
-    EXPECT_EQ(valueNames(registry, Reg::HkeyCurrentUser, kRun), QStringList({"entry", "other"}));
+    EXPECT_EQ(valueNames(reg.registry, Reg::HkeyCurrentUser, kRun),
+              QStringList({"entry", "other"}));
     // The default value is no program.
     ASSERT_TRUE(reg.SetDefaultValue(Reg::HkeyCurrentUser, kRun, u"not a program"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
@@ -458,9 +454,7 @@ TEST(XdgRegistry, AnAutostartFolderThatCannotBeMadeRefusesTheChange) {
 
 TEST(XdgRegistry, AReadOnlyAutostartFolderRefusesWritesAndDeletes) {
     TestEnv env;
-    XdgRegistry registry;
-    const IconvCodec936 codec;
-    CReg reg(registry, codec);
+    XdgCReg reg;
     const QString folder = env.configDir() + "/autostart";
     Reg::Handle run = 0;
     ASSERT_EQ(reg.OpenKey(Reg::HkeyLocalMachine, kRun, run), 0);
@@ -474,11 +468,11 @@ TEST(XdgRegistry, AReadOnlyAutostartFolderRefusesWritesAndDeletes) {
         EXPECT_FALSE(reg.DelValue(run, u"present"));
         // A number of the same name would have to remove the file first.
         EXPECT_FALSE(reg.SetValue(run, u"present", 4, 1, 0));
-        EXPECT_EQ(valueOf(registry, Reg::HkeyLocalMachine, kRun, u"present"), "/bin/true");
+        EXPECT_EQ(valueOf(reg.registry, Reg::HkeyLocalMachine, kRun, u"present"), "/bin/true");
     }
     EXPECT_EQ(RegistryFiles::read(folder + "/present.desktop"), before);
     EXPECT_FALSE(QFileInfo::exists(folder + "/new.desktop"));
-    EXPECT_EQ(valueNames(registry, Reg::HkeyLocalMachine, kRun), QStringList({"present"}));
+    EXPECT_EQ(valueNames(reg.registry, Reg::HkeyLocalMachine, kRun), QStringList({"present"}));
     reg.CloseKey(run);
 }
 

@@ -37,10 +37,25 @@ std::vector<std::string> components(const char* path) {
 }
 
 // Stores need into *size and tells whether a buffer of *size bytes holds it.
-bool fits(std::uint32_t* size, std::uint32_t need) {
+template <typename Size> bool fits(Size* size, Size need) {
     const bool ok = *size >= need;
     *size = need;
     return ok;
+}
+
+// Hands out data as the platform does: its size alone when there is no buffer, else the data
+// when the buffer holds it; *size is the size needed either way.
+template <typename Size> std::int32_t copyOut(const std::string& data, void* buffer, Size* size) {
+    const auto need = static_cast<Size>(data.size());
+    if (buffer == nullptr) {
+        *size = need;
+        return Reg::ErrorSuccess;
+    }
+    if (!fits(size, need))
+        return Reg::ErrorMoreData;
+    if (need > 0)
+        std::memcpy(buffer, data.data(), data.size());
+    return Reg::ErrorSuccess;
 }
 
 } // namespace
@@ -105,6 +120,19 @@ std::int32_t FakeRegistry::enter(Reg::Handle h, Key*& key, bool writes) {
     return writes && denyWrites ? Reg::ErrorAccessDenied : Reg::ErrorSuccess;
 }
 
+std::int32_t FakeRegistry::enterSubKey(Reg::Handle h, const char* path, Key*& key) {
+    Key* from = nullptr;
+    if (const std::int32_t rc = enter(h, from, false))
+        return rc;
+    key = walk(from, path, false);
+    return key ? Reg::ErrorSuccess : Reg::ErrorFileNotFound;
+}
+
+std::int32_t FakeRegistry::changed() {
+    ++m_changes;
+    return Reg::ErrorSuccess;
+}
+
 Reg::Handle FakeRegistry::handleFor(Key* key) {
     const Reg::Handle h = m_next;
     m_next += 4;
@@ -145,12 +173,9 @@ bool FakeRegistry::hasKey(Reg::Handle root, const std::string& path) const {
 
 std::int32_t FakeRegistry::RegOpenKeyA(Reg::Handle hKey, const char* lpSubKey,
                                        Reg::Handle* phkResult) {
-    Key* from = nullptr;
-    if (const std::int32_t rc = enter(hKey, from, false))
+    Key* key = nullptr;
+    if (const std::int32_t rc = enterSubKey(hKey, lpSubKey, key))
         return rc;
-    Key* key = walk(from, lpSubKey, false);
-    if (key == nullptr)
-        return Reg::ErrorFileNotFound;
     *phkResult = handleFor(key);
     return Reg::ErrorSuccess;
 }
@@ -179,27 +204,13 @@ std::int32_t FakeRegistry::RegCloseKey(Reg::Handle hKey) {
 
 std::int32_t FakeRegistry::RegQueryValueA(Reg::Handle hKey, const char* lpSubKey, char* lpData,
                                           std::int32_t* lpcbData) {
-    Key* from = nullptr;
-    if (const std::int32_t rc = enter(hKey, from, false))
+    Key* key = nullptr;
+    if (const std::int32_t rc = enterSubKey(hKey, lpSubKey, key))
         return rc;
-    Key* key = walk(from, lpSubKey, false);
-    if (key == nullptr)
-        return Reg::ErrorFileNotFound;
     std::string text(1, '\0');
     if (const Value* v = findValue(key, {}))
         text = v->data.ends_with('\0') ? v->data : v->data + '\0';
-    const auto need = static_cast<std::int32_t>(text.size());
-    if (lpData == nullptr) {
-        *lpcbData = need;
-        return Reg::ErrorSuccess;
-    }
-    if (*lpcbData < need) {
-        *lpcbData = need;
-        return Reg::ErrorMoreData;
-    }
-    std::memcpy(lpData, text.data(), text.size());
-    *lpcbData = need;
-    return Reg::ErrorSuccess;
+    return copyOut(text, lpData, lpcbData);
 }
 
 std::int32_t FakeRegistry::RegQueryValueExA(Reg::Handle hKey, const char* lpValueName,
@@ -213,16 +224,7 @@ std::int32_t FakeRegistry::RegQueryValueExA(Reg::Handle hKey, const char* lpValu
         return Reg::ErrorFileNotFound;
     if (lpType)
         *lpType = v->type;
-    const auto need = static_cast<std::uint32_t>(v->data.size());
-    if (lpData == nullptr) {
-        *lpcbData = need;
-        return Reg::ErrorSuccess;
-    }
-    if (!fits(lpcbData, need))
-        return Reg::ErrorMoreData;
-    if (need > 0)
-        std::memcpy(lpData, v->data.data(), need);
-    return Reg::ErrorSuccess;
+    return copyOut(v->data, lpData, lpcbData);
 }
 
 std::int32_t FakeRegistry::RegEnumValueA(Reg::Handle hKey, std::uint32_t dwIndex, char* lpValueName,
@@ -275,8 +277,7 @@ std::int32_t FakeRegistry::RegSetValueA(Reg::Handle hKey, const char* lpSubKey,
     if (denyWrites)
         return Reg::ErrorAccessDenied;
     setValue(walk(from, lpSubKey, true), {}, Reg::TypeSz, std::string(lpData) + '\0');
-    ++m_changes;
-    return Reg::ErrorSuccess;
+    return changed();
 }
 
 std::int32_t FakeRegistry::RegSetValueExA(Reg::Handle hKey, const char* lpValueName,
@@ -287,8 +288,7 @@ std::int32_t FakeRegistry::RegSetValueExA(Reg::Handle hKey, const char* lpValueN
         return rc;
     setValue(key, nameOf(lpValueName), dwType,
              std::string(reinterpret_cast<const char*>(lpData), cbData));
-    ++m_changes;
-    return Reg::ErrorSuccess;
+    return changed();
 }
 
 std::int32_t FakeRegistry::RegDeleteValueA(Reg::Handle hKey, const char* lpValueName) {
@@ -301,17 +301,13 @@ std::int32_t FakeRegistry::RegDeleteValueA(Reg::Handle hKey, const char* lpValue
     if (it == key->values.end())
         return Reg::ErrorFileNotFound;
     key->values.erase(it);
-    ++m_changes;
-    return Reg::ErrorSuccess;
+    return changed();
 }
 
 std::int32_t FakeRegistry::RegDeleteKeyA(Reg::Handle hKey, const char* lpSubKey) {
-    Key* from = nullptr;
-    if (const std::int32_t rc = enter(hKey, from, false))
+    Key* key = nullptr;
+    if (const std::int32_t rc = enterSubKey(hKey, lpSubKey, key))
         return rc;
-    Key* key = walk(from, lpSubKey, false);
-    if (key == nullptr)
-        return Reg::ErrorFileNotFound;
     if (key == m_user.get() || key == m_machine.get() || denyWrites)
         return Reg::ErrorAccessDenied;
     if (!key->subkeys.empty() && !deletesTrees)
@@ -321,8 +317,7 @@ std::int32_t FakeRegistry::RegDeleteKeyA(Reg::Handle hKey, const char* lpSubKey)
     const auto pos = std::find_if(parent->subkeys.begin(), parent->subkeys.end(),
                                   [&](const auto& k) { return k.get() == key; });
     parent->subkeys.erase(pos);
-    ++m_changes;
-    return Reg::ErrorSuccess;
+    return changed();
 }
 
 void FakeRegistry::forgetHandlesInto(Key* removed) {

@@ -70,6 +70,10 @@ private:
     // Counts the call and finds the key h refers to: ErrorSuccess, the platform's code for
     // a bad handle, or, for a call that writes, a refusal while writes are denied.
     std::int32_t enter(Reg::Handle h, Key*& key, bool writes);
+    // As enter, then the existing sub-key on path below it: ErrorFileNotFound when none.
+    std::int32_t enterSubKey(Reg::Handle h, const char* path, Key*& key);
+    // Counts a change that a call made, and answers the call with success.
+    std::int32_t changed();
     Key* walk(Key* from, const char* path, bool create);
     Key* parentOf(Key* key, Key* from);
     Key* parentOf(Key* key);

@@ -74,46 +74,39 @@ void FakeWindowSystem::notifyChanged(WindowHandle window) {
     }
 }
 
-std::u16string FakeWindowSystem::GetClassName(WindowHandle handle) {
-    record(Query::ClassName, handle);
+template <typename T>
+T FakeWindowSystem::answer(Query query, WindowHandle handle, T Window::*fact) {
+    record(query, handle);
     const Window* w = window(handle);
-    return w ? w->className : std::u16string();
+    return w ? w->*fact : T{};
+}
+
+std::u16string FakeWindowSystem::GetClassName(WindowHandle handle) {
+    return answer(Query::ClassName, handle, &Window::className);
 }
 
 WindowHandle FakeWindowSystem::GetParent(WindowHandle handle) {
-    record(Query::Parent, handle);
-    const Window* w = window(handle);
-    return w ? w->owner : 0;
+    return answer(Query::Parent, handle, &Window::owner);
 }
 
 bool FakeWindowSystem::IsWindowVisible(WindowHandle handle) {
-    record(Query::Visible, handle);
-    const Window* w = window(handle);
-    return w && w->visible;
+    return answer(Query::Visible, handle, &Window::visible);
 }
 
 std::u16string FakeWindowSystem::GetWindowText(WindowHandle handle) {
-    record(Query::Title, handle);
-    const Window* w = window(handle);
-    return w ? w->title : std::u16string();
+    return answer(Query::Title, handle, &Window::title);
 }
 
 std::uint32_t FakeWindowSystem::GetWindowProcessId(WindowHandle handle) {
-    record(Query::ProcessId, handle);
-    const Window* w = window(handle);
-    return w ? w->pid : 0;
+    return answer(Query::ProcessId, handle, &Window::pid);
 }
 
 bool FakeWindowSystem::IsShellWindow(WindowHandle handle) {
-    record(Query::Shell, handle);
-    const Window* w = window(handle);
-    return w && w->shell;
+    return answer(Query::Shell, handle, &Window::shell);
 }
 
 bool FakeWindowSystem::IsOwnWindow(WindowHandle handle) {
-    record(Query::Own, handle);
-    const Window* w = window(handle);
-    return w && w->own;
+    return answer(Query::Own, handle, &Window::own);
 }
 
 void FakeWindowSystem::PostClose(WindowHandle handle) {

@@ -93,6 +93,9 @@ public:
 
 private:
     void record(Query query, WindowHandle window);
+    // Records the query and answers it with one fact of the window; a handle that names no
+    // window answers with the fact's zero.
+    template <typename T> T answer(Query query, WindowHandle handle, T Window::*fact);
 
     std::unordered_map<WindowHandle, Window> m_windows;
     std::vector<WindowHandle> m_order;

@@ -139,32 +139,7 @@ QString DesktopExec::fromCommandLine(const QString& command, const FileTest& isF
 }
 
 QString DesktopExec::escapeValue(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        switch (c.unicode()) {
-        case '\\':
-            out += QLatin1String("\\\\");
-            break;
-        case '\n':
-            out += QLatin1String("\\n");
-            break;
-        case '\t':
-            out += QLatin1String("\\t");
-            break;
-        case '\r':
-            out += QLatin1String("\\r");
-            break;
-        case ' ':
-            // A leading blank would be trimmed by readers.
-            out += i == 0 ? QLatin1String("\\s") : QLatin1String(" ");
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return XdgEscapes::escape(text, {.leadingSpace = true});
 }
 
 QString DesktopExec::unescapeValue(QStringView text) {

@@ -25,37 +25,7 @@ struct Entry {
 
 // Characters that would end or split a name or value on its line are written escaped.
 QString escape(const QString& text, bool isName) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '\\':
-            out += QLatin1String("\\\\");
-            break;
-        case '\n':
-            out += QLatin1String("\\n");
-            break;
-        case '\r':
-            out += QLatin1String("\\r");
-            break;
-        case '\t':
-            out += QLatin1String("\\t");
-            break;
-        case '=':
-        case '/':
-        case '[':
-        case ']':
-        case ';':
-            if (isName) {
-                out += QLatin1Char('\\');
-            }
-            out += c;
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return XdgEscapes::escape(text, {.also = isName ? u"=/[];" : u""});
 }
 
 // An escaped character other than a control letter stands for itself: names escape the

@@ -13,6 +13,13 @@ public:
         bool keepUnknown = false; // an unknown escape stays as written, else its character alone
     };
 
+    struct EscapeRules {
+        bool leadingSpace = false; // a leading blank is written "\s", as readers trim it
+        QStringView also = {};     // further characters written after a backslash
+    };
+
+    // Writes \n, \t, \r and \\ for those characters, and what the rules add.
+    static QString escape(QStringView text, EscapeRules rules);
     // Undoes the escapes; a backslash that ends the text stays.
     static QString unescape(QStringView text, Rules rules);
 };

@@ -6,6 +6,17 @@ namespace {
 
 using Query = FakeWindowSystem::Query;
 
+// Asks each per-window query once and checks the answer against the facts expected.
+void expectAnswers(FakeWindowSystem& ws, WindowHandle handle,
+                   const FakeWindowSystem::Window& expected) {
+    EXPECT_EQ(ws.GetClassName(handle), expected.className);
+    EXPECT_EQ(ws.GetParent(handle), expected.owner);
+    EXPECT_EQ(ws.IsWindowVisible(handle), expected.visible);
+    EXPECT_EQ(ws.GetWindowText(handle), expected.title);
+    EXPECT_EQ(ws.GetWindowProcessId(handle), expected.pid);
+    EXPECT_EQ(ws.IsShellWindow(handle), expected.shell);
+}
+
 TEST(FakeWindowSystem, EnumeratesInOrderAndGivesHandlesWhenAskedTo) {
     FakeWindowSystem ws;
     const WindowHandle a = ws.addWindow({0, u"A"});
@@ -47,13 +58,9 @@ TEST(FakeWindowSystem, StopsWhenTheCallbackSaysSo) {
 
 TEST(FakeWindowSystem, AnswersAndRecordsEveryQuery) {
     FakeWindowSystem ws;
-    ws.addWindow({1, u"Cls", 9, true, u"Title", 33, true});
-    EXPECT_EQ(ws.GetClassName(1), u"Cls");
-    EXPECT_EQ(ws.GetParent(1), 9u);
-    EXPECT_TRUE(ws.IsWindowVisible(1));
-    EXPECT_EQ(ws.GetWindowText(1), u"Title");
-    EXPECT_EQ(ws.GetWindowProcessId(1), 33u);
-    EXPECT_TRUE(ws.IsShellWindow(1));
+    const FakeWindowSystem::Window facts{1, u"Cls", 9, true, u"Title", 33, true};
+    ws.addWindow(facts);
+    expectAnswers(ws, 1, facts);
     EXPECT_EQ(ws.GetWindowText(1), u"Title");
     EXPECT_EQ(ws.queries().size(), 7);
     EXPECT_EQ(ws.queryCount(Query::Title, 1), 2);
@@ -69,12 +76,7 @@ TEST(FakeWindowSystem, AnswersAndRecordsEveryQuery) {
 
 TEST(FakeWindowSystem, UnknownHandleReadsAsAVanishedWindow) {
     FakeWindowSystem ws;
-    EXPECT_EQ(ws.GetClassName(8), u"");
-    EXPECT_EQ(ws.GetParent(8), 0u);
-    EXPECT_FALSE(ws.IsWindowVisible(8));
-    EXPECT_EQ(ws.GetWindowText(8), u"");
-    EXPECT_EQ(ws.GetWindowProcessId(8), 0u);
-    EXPECT_FALSE(ws.IsShellWindow(8));
+    expectAnswers(ws, 8, {8, u"", 0, false, u"", 0, false});
 }
 
 TEST(FakeWindowSystem, CloseRequestsAreRecordedAndOnlyObedientWindowsGo) {

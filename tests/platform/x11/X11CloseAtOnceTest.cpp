@@ -23,6 +23,8 @@ constexpr double kStormBoundMs = 400;
 
 class X11CloseAtOnceTest : public X11DisplayFixture {};
 
+using Stats = PatrolRunner::Stats;
+
 // Without its timer the runner can only close a window because it heard of the change.
 PatrolRunner::Options onChangesOnly() {
     return {.keywords = {"KEY"}, .timer = false, .listen = true};
@@ -52,6 +54,40 @@ Flicker pingThroughFlicker(PatrolRunner& runner, WindowMaker& maker) {
     }
     f.elapsedS = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return f;
+}
+
+// A window that ignores close requests and whose title flips a thousand times a second for
+// 3 s between one with the keyword and one without, the runner pinged all through, and the
+// runner's settled figures before and after.
+struct FlickerRun {
+    uint32_t window = 0;
+    Stats before;
+    Flicker flicker;
+    Stats after;
+};
+
+void runFlicker(PatrolRunner& runner, WindowMaker& maker, FlickerRun& run) {
+    run.window = maker.make({"name=flicker", "onclose=ignore"});
+    ASSERT_NE(run.window, 0u);
+    const auto before = runner.settledStats();
+    ASSERT_TRUE(before);
+    run.before = *before;
+    ASSERT_TRUE(maker.startFlicker(run.window, 3000, 1000, {"flicker KEY", "flicker calm"}));
+    run.flicker = pingThroughFlicker(runner, maker);
+    ASSERT_TRUE(run.flicker.answered);
+    ASSERT_GT(run.flicker.changes, 0);
+    const auto after = runner.settledStats();
+    ASSERT_TRUE(after);
+    run.after = *after;
+}
+
+// Through the flicker the window was asked to close, the timer went on and the runner's
+// loop answered every ping at once.
+void expectTheTimerAndTheLoopWentOn(const FlickerRun& run, WindowMaker& maker) {
+    EXPECT_GT(maker.closeCount(run.window), 0);
+    EXPECT_GE(run.after.timerPasses - run.before.timerPasses, 4u);
+    EXPECT_GT(run.flicker.pings, 20);
+    EXPECT_LT(run.flicker.slowestPing, 250) << run.flicker.pings << " pings";
 }
 
 TEST_P(X11CloseAtOnceTest, ANewWindowWithAKeywordIsAskedToCloseAtOnce) {
@@ -105,10 +141,9 @@ bool retitleBoth(WindowMaker& maker, uint32_t w, int trial) {
 // The runner's settled figures once the counter has moved past its value in before (or 10 s
 // have gone by). The server has sent every report of a change before it answers the question
 // that settles.
-std::optional<PatrolRunner::Stats> settledAfter(PatrolRunner& runner,
-                                                const PatrolRunner::Stats& before,
-                                                uint64_t PatrolRunner::Stats::*counter) {
-    std::optional<PatrolRunner::Stats> after;
+std::optional<Stats> settledAfter(PatrolRunner& runner, const Stats& before,
+                                  uint64_t Stats::*counter) {
+    std::optional<Stats> after;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     do
         after = runner.settledStats();
@@ -117,40 +152,44 @@ std::optional<PatrolRunner::Stats> settledAfter(PatrolRunner& runner,
     return after;
 }
 
-TEST_P(X11CloseAtOnceTest, BothTitlePropertiesChangingTogetherLeadToOneCheckOfThatWindow) {
-    PatrolRunner runner(onChangesOnly());
+// Three trials in which both title properties of a calm window change together; check sees
+// the runner's settled figures before and after each (once counter has moved on).
+void retitleBothThrice(PatrolRunner& runner, WindowMaker& maker, uint64_t Stats::*counter,
+                       const std::function<void(const Stats&, const Stats&, int)>& check) {
     ASSERT_TRUE(runner.ok());
-    const uint32_t w = maker->make({"name=calm", "wmname=calm"});
+    const uint32_t w = maker.make({"name=calm", "wmname=calm"});
     ASSERT_NE(w, 0u);
     for (int trial = 0; trial < 3; ++trial) {
         const auto before = runner.settledStats();
         ASSERT_TRUE(before);
-        ASSERT_TRUE(retitleBoth(*maker, w, trial));
-        const auto after = settledAfter(runner, *before, &PatrolRunner::Stats::checks);
+        ASSERT_TRUE(retitleBoth(maker, w, trial));
+        const auto after = settledAfter(runner, *before, counter);
         ASSERT_TRUE(after);
-        // Once for the batch of reads that brings both; a busy machine may split them.
-        const auto checks = after->checks - before->checks;
-        EXPECT_GE(checks, 1u) << "trial " << trial;
-        EXPECT_LE(checks, 2u) << "trial " << trial;
-        EXPECT_EQ(after->windowsChecked - before->windowsChecked, checks) << "trial " << trial;
-        EXPECT_EQ(after->extraPasses, before->extraPasses) << "trial " << trial;
+        check(*before, *after, trial);
     }
+}
+
+TEST_P(X11CloseAtOnceTest, BothTitlePropertiesChangingTogetherLeadToOneCheckOfThatWindow) {
+    PatrolRunner runner(onChangesOnly());
+    retitleBothThrice(
+        runner, *maker, &Stats::checks, [](const Stats& before, const Stats& after, int trial) {
+            // Once for the batch of reads that brings both; a busy machine may
+            // split them.
+            const auto checks = after.checks - before.checks;
+            EXPECT_GE(checks, 1u) << "trial " << trial;
+            EXPECT_LE(checks, 2u) << "trial " << trial;
+            EXPECT_EQ(after.windowsChecked - before.windowsChecked, checks) << "trial " << trial;
+            EXPECT_EQ(after.extraPasses, before.extraPasses) << "trial " << trial;
+        });
 }
 
 // The scheduler of whole passes, which changes that name no window still call for.
 TEST_P(X11CloseAtOnceTest, BothTitlePropertiesChangingTogetherLeadToOnePass) {
     PatrolRunner runner({.keywords = {"KEY"}, .timer = false, .wholePasses = true});
-    ASSERT_TRUE(runner.ok());
-    const uint32_t w = maker->make({"name=calm", "wmname=calm"});
-    ASSERT_NE(w, 0u);
-    for (int trial = 0; trial < 3; ++trial) {
-        const auto before = runner.settledStats();
-        ASSERT_TRUE(before);
-        ASSERT_TRUE(retitleBoth(*maker, w, trial));
-        const auto after = settledAfter(runner, *before, &PatrolRunner::Stats::extraPasses);
-        ASSERT_TRUE(after);
-        EXPECT_EQ(after->extraPasses, before->extraPasses + 1) << "trial " << trial;
-    }
+    retitleBothThrice(runner, *maker, &Stats::extraPasses,
+                      [](const Stats& before, const Stats& after, int trial) {
+                          EXPECT_EQ(after.extraPasses, before.extraPasses + 1) << "trial " << trial;
+                      });
 }
 
 TEST_P(X11CloseAtOnceTest, AWindowThatRefusesStillGetsARequestEveryHalfSecond) {
@@ -183,33 +222,19 @@ TEST_P(X11CloseAtOnceTest, AWindowThatRefusesStillGetsARequestEveryHalfSecond) {
 TEST_P(X11CloseAtOnceTest, ATitleChangingAThousandTimesASecondIsCheckedAtAPace) {
     PatrolRunner runner({.keywords = {"KEY"}, .timer = true, .listen = true});
     ASSERT_TRUE(runner.ok());
-    const uint32_t w = maker->make({"name=flicker", "onclose=ignore"});
-    ASSERT_NE(w, 0u);
-    const auto before = runner.settledStats();
-    ASSERT_TRUE(before);
-
-    ASSERT_TRUE(maker->startFlicker(w, 3000, 1000, {"flicker KEY", "flicker calm"}));
-    const Flicker flicker = pingThroughFlicker(runner, *maker);
-    ASSERT_TRUE(flicker.answered);
-    const double slowestPing = flicker.slowestPing;
-    const int pings = flicker.pings;
-    const long changes = flicker.changes;
-    const double elapsedS = flicker.elapsedS;
-    ASSERT_GT(changes, 1500);
-    const auto after = runner.settledStats();
-    ASSERT_TRUE(after);
-    const auto checks = after->checks - before->checks;
-    EXPECT_GT(maker->closeCount(w), 0);
+    FlickerRun run;
+    ASSERT_NO_FATAL_FAILURE(runFlicker(runner, *maker, run));
+    ASSERT_GT(run.flicker.changes, 1500);
+    const auto checks = run.after.checks - run.before.checks;
     EXPECT_GE(checks, 10u);
     // Each check is of that one window, and they keep their gap.
-    EXPECT_EQ(after->windowsChecked - before->windowsChecked, checks);
+    EXPECT_EQ(run.after.windowsChecked - run.before.windowsChecked, checks);
     const double perSecond = 1000.0 / static_cast<double>(WindowChecks::kMinGap.count());
+    const double elapsedS = run.flicker.elapsedS;
     EXPECT_LE(static_cast<double>(checks), perSecond * elapsedS + 1) << "in " << elapsedS << " s";
-    // Nothing called for a whole pass; the timer went on.
-    EXPECT_EQ(after->extraPasses, before->extraPasses);
-    EXPECT_GE(after->timerPasses - before->timerPasses, 4u);
-    EXPECT_GT(pings, 20);
-    EXPECT_LT(slowestPing, 250) << pings << " pings";
+    // Nothing called for a whole pass.
+    EXPECT_EQ(run.after.extraPasses, run.before.extraPasses);
+    expectTheTimerAndTheLoopWentOn(run, *maker);
 }
 
 TEST_P(X11CloseAtOnceTest, ManyQuickRetitlesAmidAStormAreAllAnswered) {
@@ -247,35 +272,17 @@ TEST_P(X11CloseAtOnceTest, ManyQuickRetitlesAmidAStormAreAllAnswered) {
 TEST_P(X11CloseAtOnceTest, ATitleChangingAThousandTimesASecondCannotMakeThePatrolSpin) {
     PatrolRunner runner({.keywords = {"KEY"}, .timer = true, .wholePasses = true});
     ASSERT_TRUE(runner.ok());
-    const uint32_t w = maker->make({"name=flicker", "onclose=ignore"});
-    ASSERT_NE(w, 0u);
-    const auto before = runner.settledStats();
-    ASSERT_TRUE(before);
-
-    constexpr int kMs = 3000;
-    ASSERT_TRUE(maker->startFlicker(w, kMs, 1000, {"flicker KEY", "flicker calm"}));
-    // The runner's event loop answers at once all along.
-    const Flicker flicker = pingThroughFlicker(runner, *maker);
-    ASSERT_TRUE(flicker.answered);
-    const double slowestPing = flicker.slowestPing;
-    const int pings = flicker.pings;
-    const long changes = flicker.changes;
-    const double elapsedS = flicker.elapsedS;
-    ASSERT_GT(changes, 0);
-    const auto after = runner.settledStats();
-    ASSERT_TRUE(after);
-    const auto extra = after->extraPasses - before->extraPasses;
+    FlickerRun run;
+    ASSERT_NO_FATAL_FAILURE(runFlicker(runner, *maker, run));
+    const auto extra = run.after.extraPasses - run.before.extraPasses;
 
     // Most of the 3,000 changes reached the server, and the patrol heard of them.
-    EXPECT_GT(changes, 1500);
-    EXPECT_GT(maker->closeCount(w), 0);
+    EXPECT_GT(run.flicker.changes, 1500);
     EXPECT_GE(extra, 10u);
     // At most 20 extra passes in any second.
+    const double elapsedS = run.flicker.elapsedS;
     EXPECT_LE(static_cast<double>(extra), 20 * elapsedS + 1) << "in " << elapsedS << " s";
-    // The timer went on as well.
-    EXPECT_GE(after->timerPasses - before->timerPasses, 4u);
-    EXPECT_GT(pings, 20);
-    EXPECT_LT(slowestPing, 250) << pings << " pings";
+    expectTheTimerAndTheLoopWentOn(run, *maker);
 }
 
 TEST_P(X11CloseAtOnceTest, AStormOfWindowsKeepsThePatrolResponsiveAndWithinItsPace) {

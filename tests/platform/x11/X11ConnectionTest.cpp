@@ -8,13 +8,23 @@
 
 namespace {
 
-TEST(X11Connection, LosingTheDisplayIsReportedOnceAndNothingHangs) {
-    auto server = std::make_unique<XvfbServer>();
-    ASSERT_TRUE(server->ok());
-    auto windows = X11WindowSystem::open(QByteArray::fromStdString(server->display()));
-    ASSERT_TRUE(windows);
+// The backend on a private display that the test can take away, counting the losses it
+// reports.
+class X11Connection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server->ok());
+        windows = X11WindowSystem::open(QByteArray::fromStdString(server->display()));
+        ASSERT_TRUE(windows);
+        windows->setConnectionLostHandler([this] { ++lost; });
+    }
+
+    std::unique_ptr<XvfbServer> server = std::make_unique<XvfbServer>();
+    std::unique_ptr<X11WindowSystem> windows;
     int lost = 0;
-    windows->setConnectionLostHandler([&] { ++lost; });
+};
+
+TEST_F(X11Connection, LosingTheDisplayIsReportedOnceAndNothingHangs) {
     int visited = 0;
     windows->EnumWindows([&](WindowHandle) { return ++visited, true; });
     EXPECT_EQ(lost, 0);
@@ -42,13 +52,7 @@ TEST(X11Connection, LosingTheDisplayIsReportedOnceAndNothingHangs) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
-TEST(X11Connection, LostDuringCloseRequestIsReportedToo) {
-    auto server = std::make_unique<XvfbServer>();
-    ASSERT_TRUE(server->ok());
-    auto windows = X11WindowSystem::open(QByteArray::fromStdString(server->display()));
-    ASSERT_TRUE(windows);
-    int lost = 0;
-    windows->setConnectionLostHandler([&] { ++lost; });
+TEST_F(X11Connection, LostDuringCloseRequestIsReportedToo) {
     server.reset();
     windows->PostClose(0x400001);
     EXPECT_EQ(lost, 1);

@@ -1,7 +1,5 @@
 #include "platform/x11/X11DisplayFixture.h"
 
-#include "platform/qt/QtText.h"
-
 #include <chrono>
 #include <set>
 #include <thread>
@@ -60,15 +58,7 @@ std::optional<X11DisplayFixture::WindowRecord> X11DisplayFixture::find(WindowHan
 }
 
 X11DisplayFixture::WindowRecord X11DisplayFixture::direct(WindowHandle w) {
-    X11WindowSystem& ws = *windows;
-    // Text as QString, so that the tests compare it with Qt's own.
-    return {w,
-            QtText::toQ(ws.GetClassName(w)),
-            ws.GetParent(w),
-            ws.IsWindowVisible(w),
-            QtText::toQ(ws.GetWindowText(w)),
-            ws.GetWindowProcessId(w),
-            ws.IsShellWindow(w)};
+    return WindowRecord::read(*windows, w);
 }
 
 void X11DisplayFixture::roundTrip() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/x11/WindowMaker.h"
+#include "platform/x11/WindowRecord.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "support/XvfbServer.h"
 
@@ -17,18 +18,7 @@
 // the backend under test.
 class X11DisplayFixture : public ::testing::TestWithParam<bool> {
 public:
-    // What the window-search module reads of one window.
-    struct WindowRecord {
-        WindowHandle hWnd = 0;
-        QString className;
-        WindowHandle parent = 0;
-        bool visible = false;
-        QString title;
-        quint32 processId = 0;
-        bool shell = false;
-
-        bool operator==(const WindowRecord&) const = default;
-    };
+    using WindowRecord = ::WindowRecord;
 
 protected:
     void SetUp() override;

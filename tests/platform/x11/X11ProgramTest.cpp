@@ -37,12 +37,16 @@ bool waitForTitle(X11WindowSystem& windows, const QString& title) {
     return false;
 }
 
-class X11ProgramTest : public ::testing::TestWithParam<bool> {};
+// Own folders and a private display, bare or with openbox (the parameter).
+class X11ProgramTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.ok()); }
+
+    TestEnv env;
+    XvfbServer server{GetParam()};
+};
 
 TEST_P(X11ProgramTest, ClosesRealWindowsByItsKeywordList) {
-    TestEnv env;
-    XvfbServer server(GetParam());
-    ASSERT_TRUE(server.ok());
     const QString exe = env.copyExecutable();
     ASSERT_FALSE(exe.isEmpty());
     ASSERT_TRUE(KeyListFile::writeBeside(exe, {QStringLiteral("KEYWORD")}));
@@ -94,9 +98,6 @@ private:
 constexpr double kBoundMs = 200;
 
 TEST_P(X11ProgramTest, AsksANewWindowOrANewTitleToCloseWithinMilliseconds) {
-    TestEnv env;
-    XvfbServer server(GetParam());
-    ASSERT_TRUE(server.ok());
     RunningProgram program(env, {QStringLiteral("KEYWORD")});
     ASSERT_TRUE(program.ok());
     WindowMaker maker;
@@ -126,9 +127,6 @@ TEST_P(X11ProgramTest, AsksANewWindowOrANewTitleToCloseWithinMilliseconds) {
 }
 
 TEST_P(X11ProgramTest, AFlickeringTitleNeitherHoldsUpThePatrolNorALaterStart) {
-    TestEnv env;
-    XvfbServer server(GetParam());
-    ASSERT_TRUE(server.ok());
     RunningProgram program(env, {QStringLiteral("KEYWORD")});
     ASSERT_TRUE(program.ok());
     WindowMaker flickering;
