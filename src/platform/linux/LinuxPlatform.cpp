@@ -5,7 +5,7 @@
 #include "platform/linux/PosixFileSystem.h"
 #include "platform/local/InstanceLock.h"
 #include "platform/local/LocalWakeUp.h"
-#include "platform/local/ProcessEnd.h"
+#include "platform/process/ProcessEnd.h"
 #include "platform/local/SignalWatcher.h"
 #include "platform/qt/AppLook.h"
 #include "platform/qt/QtEventLoop.h"

@@ -1,4 +1,4 @@
-#include "platform/local/ProcessEnd.h"
+#include "platform/process/ProcessEnd.h"
 
 #include <csignal>
 #include <cstdlib>
