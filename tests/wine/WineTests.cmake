@@ -12,10 +12,14 @@ set_tests_properties(wine_template PROPERTIES FIXTURES_SETUP wine_prefix LABELS 
 set_tests_properties(wine_template_removed PROPERTIES FIXTURES_CLEANUP wine_prefix LABELS wine
                      TIMEOUT 120 ENVIRONMENT "SENTINEL_WINE_HOME=${SENTINEL_WINE_HOME}")
 
-# sentinel_wine_test(target timeout): the executable's every case, under Wine, as one test.
+# sentinel_wine_test(target timeout [DISPLAY]): the executable's every case, under Wine, as one
+# test; DISPLAY: on an Xvfb display of its own with openbox, for a test that shows windows.
 function(sentinel_wine_test target timeout)
-    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
-                          "${SENTINEL_WINE_HARNESS};run")
+    set(run "${SENTINEL_WINE_HARNESS};run")
+    if("DISPLAY" IN_LIST ARGN)
+        set(run "${run};--display")
+    endif()
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${run}")
     add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
     set_tests_properties(${target} PROPERTIES
         LABELS wine
