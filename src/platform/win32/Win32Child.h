@@ -17,6 +17,8 @@ public:
     virtual void notify(int /*code*/) {}
     // The brush for WM_CTLCOLOR*, with the colours set on hdc; null: the form's own.
     virtual HBRUSH colours(HDC /*hdc*/) { return nullptr; }
+    // Paints a control that the program draws itself: true when it did.
+    virtual bool draw(const DRAWITEMSTRUCT& /*item*/) { return false; }
     // The mouse is over the control: true when it set a cursor of its own.
     virtual bool setCursor() { return false; }
     // The control takes the keyboard focus in the tab order.

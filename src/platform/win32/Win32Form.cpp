@@ -150,7 +150,9 @@ HWND Win32Form::makeChild(const wchar_t* windowClass, DWORD style, DWORD exStyle
     const Win32Twips& twips = m_look.twips();
     const int left = twips.toPixels(spec.left);
     const int top = twips.toPixels(spec.top);
-    style |= WS_CHILD | (spec.visible ? WS_VISIBLE : 0);
+    // A label that grew to fit its text paints no further than the controls above it in the
+    // tab order (the text box below its caption).
+    style |= WS_CHILD | WS_CLIPSIBLINGS | (spec.visible ? WS_VISIBLE : 0);
     HWND child = CreateWindowExW(exStyle, windowClass, WideText::of(spec.caption), style, left, top,
                                  twips.toPixels(spec.width), twips.toPixels(spec.height), m_hwnd,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
@@ -239,6 +241,12 @@ bool Win32Form::handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resu
             }
         }
         return false;
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        Win32Child* control = child(item->hwndItem);
+        result = control && control->draw(*item) ? TRUE : FALSE;
+        return control != nullptr;
+    }
     case WM_SETCURSOR:
         if (Win32Child* control = child(reinterpret_cast<HWND>(wParam))) {
             if (LOWORD(lParam) == HTCLIENT && control->setCursor()) {

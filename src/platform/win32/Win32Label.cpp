@@ -2,20 +2,21 @@
 
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Look.h"
+#include "platform/win32/Win32TextLines.h"
 #include "platform/win32/WindowText.h"
+
+#include <algorithm>
 
 DWORD Win32Label::style(const ControlSpec& spec) {
     DWORD style = SS_NOPREFIX;
-    switch (spec.align) {
-    case ControlSpec::Align::MiddleLeft:
-        style |= SS_CENTERIMAGE | (spec.wordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP);
-        break;
-    case ControlSpec::Align::MiddleRight:
+    if (spec.wordWrap) {
+        style = SS_OWNERDRAW;
+    } else if (spec.align == ControlSpec::Align::MiddleRight) {
         style |= SS_CENTERIMAGE | SS_RIGHT;
-        break;
-    case ControlSpec::Align::TopLeft:
-        style |= spec.wordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP;
-        break;
+    } else {
+        style |= SS_LEFTNOWORDWRAP;
+        if (spec.align == ControlSpec::Align::MiddleLeft)
+            style |= SS_CENTERIMAGE;
     }
     // Only a link takes clicks.
     if (spec.link)
@@ -69,32 +70,71 @@ bool Win32Label::setCursor() {
     return true;
 }
 
-void Win32Label::place() {
-    RECT needed{0, 0, m_layout.right - m_layout.left, 0};
+int Win32Label::pitch(HDC dc) const {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd(), WM_GETFONT, 0, 0)), sizeof font,
+               &font);
+    if (font.lfHeight < 0)
+        return -font.lfHeight;
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    return metrics.tmHeight;
+}
+
+SIZE Win32Label::needed(int width) const {
     HDC dc = GetDC(hwnd());
     HGDIOBJ old =
         SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd(), WM_GETFONT, 0, 0)));
     const std::u16string shown = text();
-    DrawTextW(dc, WideText::of(shown), -1, &needed,
-              DT_CALCRECT | DT_NOPREFIX | (m_wordWrap ? DT_WORDBREAK : 0));
+    SIZE size{width, 0};
+    if (m_wordWrap) {
+        size.cy = static_cast<LONG>(Win32TextLines::wrap(dc, shown, width).size()) * pitch(dc);
+    } else {
+        RECT room{0, 0, width, 0};
+        DrawTextW(dc, WideText::of(shown), -1, &room, DT_CALCRECT | DT_NOPREFIX);
+        size = {room.right - room.left, room.bottom - room.top};
+    }
     SelectObject(dc, old);
     ReleaseDC(hwnd(), dc);
+    return size;
+}
 
+void Win32Label::place() {
     RECT place = m_layout;
-    const LONG width = needed.right - needed.left;
-    const LONG height = needed.bottom - needed.top;
-    if (width > place.right - place.left) {
+    const SIZE size = needed(place.right - place.left);
+    if (size.cx > place.right - place.left) {
         if (m_align == ControlSpec::Align::MiddleRight)
-            place.left = place.right - width;
-        else
-            place.right = place.left + width;
+            // To the left, but never past the form's edge.
+            place.left = std::max<LONG>(0, place.right - size.cx);
+        place.right = place.left + size.cx;
     }
-    if (height > place.bottom - place.top) {
-        const LONG grow = height - (place.bottom - place.top);
+    if (size.cy > place.bottom - place.top) {
+        const LONG grow = size.cy - (place.bottom - place.top);
         if (m_align == ControlSpec::Align::MiddleRight)
             place.top -= grow / 2;
-        place.bottom = place.top + height;
+        place.bottom = place.top + size.cy;
     }
     SetWindowPos(hwnd(), nullptr, place.left, place.top, place.right - place.left,
                  place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool Win32Label::draw(const DRAWITEMSTRUCT& item) {
+    HDC dc = item.hDC;
+    FillRect(dc, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd(), WM_GETFONT, 0, 0)));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, !enabled() ? GetSysColor(COLOR_GRAYTEXT)
+                                : m_colour.value_or(GetSysColor(COLOR_BTNTEXT)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    const int lineTop = -metrics.tmInternalLeading;
+    const int step = pitch(dc);
+    const std::vector<std::u16string> lines =
+        Win32TextLines::wrap(dc, text(), item.rcItem.right - item.rcItem.left);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        TextOutW(dc, item.rcItem.left, item.rcItem.top + lineTop + static_cast<int>(i) * step,
+                 WideText::of(lines[i]), static_cast<int>(lines[i].size()));
+    SelectObject(dc, old);
+    return true;
 }

@@ -11,6 +11,7 @@
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Codec936.h"
 #include "platform/win32/Win32Form.h"
+#include "platform/win32/Win32TextLines.h"
 #include "platform/win32/Win32Toolkit.h"
 #include "ui/CheckBox.h"
 #include "ui/CommandButton.h"
@@ -302,6 +303,10 @@ TEST_F(Win32Forms, TheAboutBoxHasItsFontsColoursLineAndLink) {
     EXPECT_EQ(coloursOf(window, control(form, "Label4")).text, RGB(0, 0, 255));
     EXPECT_EQ(coloursOf(window, control(form, "lblDescription")).text, RGB(0, 0, 0));
 
+    // The description wraps at the layout's line pitch, above the version.
+    EXPECT_LE(placeOf(control(form, "lblDescription")).bottom,
+              placeOf(control(form, "lblVersion")).top);
+
     HWND line = control(form, "Line1");
     const RECT place = placeOf(line);
     EXPECT_EQ(place.left, 0);
@@ -319,6 +324,36 @@ TEST_F(Win32Forms, TheAboutBoxHasItsFontsColoursLineAndLink) {
                               reinterpret_cast<WPARAM>(control(form, "Label5")), overClient));
     EXPECT_EQ(styleOf(control(form, "Label4")) & SS_NOTIFY, SS_NOTIFY);
     EXPECT_EQ(styleOf(control(form, "Label5")) & SS_NOTIFY, 0);
+}
+
+// The lines of a wrapped label: as many characters as fit, Latin words kept whole where they
+// fit a line, blanks at a break dropped, line breaks kept.
+TEST_F(Win32Forms, WrappedTextBreaksWhereTheNextCharacterWouldNotFit) {
+    HDC dc = GetDC(nullptr);
+    GdiObject<HFONT> font = toolkit.look().font();
+    HGDIOBJ old = SelectObject(dc, font.get());
+    auto width = [dc](std::u16string_view text) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, WideText::units(text), static_cast<int>(text.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    struct Case {
+        std::u16string text;
+        int width;
+        std::vector<std::u16string> lines;
+    };
+    const Case cases[] = {
+        {u"本软件以监控窗口标题", width(u"本软件以"), {u"本软件以", u"监控窗口", u"标题"}},
+        {u"abc defgh", width(u"abc def"), {u"abc", u"defgh"}},
+        {u"abcdefgh", width(u"abc"), {u"abc", u"def", u"gh"}},
+        {u"关键字,同时", width(u"关键字,同"), {u"关键字,同", u"时"}},
+        {u"第一行\n\n第三行", width(u"第一行第三行"), {u"第一行", u"", u"第三行"}},
+        {u"", 100, {u""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Win32TextLines::wrap(dc, c.text, c.width), c.lines) << WideText::of(c.text);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
 }
 
 TEST_F(Win32Forms, ALinkLabelTakesClicksAndAnotherDoesNot) {
