@@ -110,7 +110,8 @@ TEST_F(WaylandProgram, AutoShowsNothingAndClosesNativeWindowsWithAKeyword) {
 }
 
 TEST_F(WaylandProgram, ASecondStartWakesTheFirstAndEnds) {
-    ASSERT_TRUE(KeyListFile::writeBeside(QString::fromStdString(exe), {QStringLiteral("x")}));
+    // A keyword in the main window's own caption, which the patrol spares.
+    ASSERT_TRUE(KeyListFile::writeBeside(QString::fromStdString(exe), {QStringLiteral("哨兵")}));
     ChildProcess first;
     start(first, {"/auto"});
     ASSERT_TRUE(Wait::until(published)) << logText().toStdString();
@@ -122,6 +123,8 @@ TEST_F(WaylandProgram, ASecondStartWakesTheFirstAndEnds) {
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(Wait::until([&] { return shows(kMainCaption); }, 20000))
         << "the first instance did not show its main window";
+    EXPECT_TRUE(Wait::holdsFor([&] { return shows(kMainCaption); }, 1500))
+        << "the main window went";
     EXPECT_TRUE(first.running());
 }
 
