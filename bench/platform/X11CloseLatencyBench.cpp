@@ -5,6 +5,7 @@
 // once on a quiet desktop and once while another client retitles a window 1,000 times a
 // second. Each delay is measured by the window's own process, from its title change to the
 // request's arrival; the patrolling process's processor time is taken over the busy runs.
+#include "LatencySummary.h"
 #include "platform/PatrolRunner.h"
 #include "platform/x11/WindowMaker.h"
 #include "support/XvfbServer.h"
@@ -27,27 +28,7 @@ constexpr int kWindows = 60;
 constexpr int kPerSecond = 16;
 constexpr int kStormPerSecond = 1000;
 
-struct Summary {
-    double median = 0;
-    double p99 = 0;
-    double worst = 0;
-    int missed = 0;     // changes whose request did not come within 5 s
-    double cpuPct = -1; // of one core, over the run; -1 when not measured
-};
-
-Summary summarise(std::vector<double> ms, int missed) {
-    Summary s;
-    s.missed = missed;
-    if (ms.empty())
-        return s;
-    std::sort(ms.begin(), ms.end());
-    const size_t n = ms.size();
-    s.median = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
-    // Nearest rank.
-    s.p99 = ms[static_cast<size_t>(std::ceil(0.99 * static_cast<double>(n))) - 1];
-    s.worst = ms.back();
-    return s;
-}
+using Summary = LatencySummary;
 
 enum class Patrol { Checks, WholePasses };
 
@@ -104,7 +85,7 @@ Summary run(WindowMaker& maker, Patrol patrol, bool storm) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (storm)
         noise.finishFlicker(10000);
-    Summary s = summarise(ms, missed);
+    Summary s = LatencySummary::of(ms, missed);
     if (cpuBefore && cpuAfter && elapsedMs > 0)
         s.cpuPct = 100 * (*cpuAfter - *cpuBefore) / elapsedMs;
     return s;

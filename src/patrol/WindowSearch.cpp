@@ -1,5 +1,8 @@
 #include "patrol/WindowSearch.h"
 
+#include <iterator>
+#include <utility>
+
 namespace {
 // What the platform's ANSI buffers hold: 80 bytes for the title, 255 for the class name,
 // each with its terminating NUL.
@@ -14,6 +17,8 @@ std::u16string asAnsiBuffer(const Codec936& codec, std::u16string text, std::siz
     if (nul != std::u16string::npos)
         text.resize(nul);
     // No code unit takes more than two bytes in code page 936.
+    if (text.size() * 2 <= maxBytes)
+        return text;
     std::size_t bound = 0;
     for (const char16_t c : text)
         bound += c < 0x80 ? 1 : 2;
@@ -48,13 +53,15 @@ bool WindowSearch::search(const Enumeration& enumerate, std::vector<WindowInfo>&
     enumerate([this](WindowHandle hWnd) { return SearchWindowsProc(hWnd, 0); });
     if (m_buffer.size() <= 1)
         return false;
-    result.assign(m_buffer.begin() + 1, m_buffer.end());
+    // The records move out: the buffer is filled afresh by the next search.
+    result.assign(std::make_move_iterator(m_buffer.begin() + 1),
+                  std::make_move_iterator(m_buffer.end()));
     return true;
 }
 
 bool WindowSearch::SearchWindowsProc(WindowHandle hWnd, std::intptr_t lParam) {
     (void)lParam;
-    const std::u16string className =
+    std::u16string className =
         asAnsiBuffer(m_codec, m_windows.GetClassName(hWnd), kClassBytes);
 
     const WindowHandle parent = m_windows.GetParent(hWnd);
@@ -74,7 +81,7 @@ bool WindowSearch::SearchWindowsProc(WindowHandle hWnd, std::intptr_t lParam) {
     info.Title = asAnsiBuffer(m_codec, m_windows.GetWindowText(hWnd), kTitleBytes);
     info.ProcessID = m_windows.GetWindowProcessId(hWnd);
     info.Parent = parent;
-    info.ClassName = className;
+    info.ClassName = std::move(className);
     info.Visible = visible ? -1 : 0;
     info.Shell = m_windows.IsShellWindow(hWnd);
     info.Own = m_windows.IsOwnWindow(hWnd);

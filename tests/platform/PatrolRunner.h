@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/ChildProcess.h"
+#include "support/HelperProcess.h"
 
 #include <cstdint>
 #include <functional>
@@ -29,12 +29,11 @@ public:
     };
 
     explicit PatrolRunner(const Options& options);
-    ~PatrolRunner();
     PatrolRunner(const PatrolRunner&) = delete;
     PatrolRunner& operator=(const PatrolRunner&) = delete;
 
     // Started, and patrolling.
-    bool ok() const { return m_fd >= 0; }
+    bool ok() const { return m_helper.ok(); }
     std::optional<Stats> stats();
     // Stats once no extra pass is pending any more.
     std::optional<Stats> settledStats(int timeoutMs = 10000);
@@ -50,7 +49,5 @@ private:
     std::optional<std::string> request(const std::string& line, int timeoutMs);
     std::optional<Stats> statsWhen(const std::function<bool(const Stats&)>& done, int timeoutMs);
 
-    ChildProcess m_child;
-    int m_fd = -1;
-    std::string m_buffer;
+    HelperProcess m_helper;
 };

@@ -1,23 +1,21 @@
 #pragma once
 
-#include "support/ChildProcess.h"
+#include "support/HelperProcess.h"
 
-#include <deque>
 #include <map>
 #include <optional>
 #include <string>
 
 // Drives a wayland_test_client process on the current WAYLAND_DISPLAY: native toplevels of
-// another program, and the close requests they receive. Windows are named by the test.
+// another program, and the close requests they receive. Windows are named by the test, each
+// name a single word; titles may hold anything but a line break.
 class WaylandClient {
 public:
     WaylandClient();
-    ~WaylandClient();
     WaylandClient(const WaylandClient&) = delete;
     WaylandClient& operator=(const WaylandClient&) = delete;
 
-    bool ok() const { return m_fd >= 0; }
-    // Window names are single words; titles may hold anything but a line break.
+    bool ok() const { return m_helper.ok(); }
 
     // Each waits for the client's answer: the window is mapped, retitled or gone as far as
     // the compositor is concerned.
@@ -38,15 +36,11 @@ public:
     std::optional<double> waitCloseLatency(const std::string& name, int timeoutMs = 10000);
 
 private:
+    // Sends the command and waits for its answer.
     bool request(const std::string& line, const std::string& answer);
     void noteClose(const std::string& nameAndDelay);
-    // Reads what has arrived, waiting at most timeoutMs; false at the end.
-    bool pump(int timeoutMs);
 
-    ChildProcess m_child;
-    int m_fd = -1;
-    std::string m_buffer;
-    std::deque<std::string> m_answers;
+    HelperProcess m_helper;
     std::map<std::string, int> m_closed;
     // The delay of the first close request after each window's latest change.
     std::map<std::string, double> m_latencyMs;

@@ -6,6 +6,7 @@
 //   destroy <name>                            the program closes it; answers "destroyed <name>"
 //   sync                                      answers "synced" once the compositor has
 //                                             handled everything before
+//   quit                                      ends it
 // Each close request the compositor sends prints "close <name> <us>", with the time in
 // microseconds since the window was last mapped or retitled; the windows never close
 // themselves. Commands come, and answers go, over the socket named by --fd N.
@@ -167,6 +168,7 @@ public:
     }
 
 private:
+    // False at the end of the commands: the socket's end, or quit.
     bool readCommands(std::string& pending) {
         char chunk[4096];
         const ssize_t n = read(m_io, chunk, sizeof chunk);
@@ -175,8 +177,11 @@ private:
         pending.append(chunk, static_cast<std::size_t>(n));
         std::size_t end;
         while ((end = pending.find('\n')) != std::string::npos) {
-            handle(pending.substr(0, end));
+            const std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
+            if (line == "quit")
+                return false;
+            handle(line);
         }
         return true;
     }

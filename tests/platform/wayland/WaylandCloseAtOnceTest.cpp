@@ -1,10 +1,7 @@
 // The patrol on the Wayland backend answers a change at once, without waiting for its
 // 500 ms timer: measured by the window's own client, in a patrol runner with no timer at all.
 #include "platform/PatrolRunner.h"
-#include "platform/wayland/WaylandClient.h"
-#include "support/SwayServer.h"
-
-#include <gtest/gtest.h>
+#include "platform/wayland/WaylandFixture.h"
 
 #include <memory>
 #include <string>
@@ -15,21 +12,18 @@ namespace {
 // bound leaves room for a loaded machine.
 constexpr double kBoundMs = 200;
 
-class WaylandCloseAtOnceTest : public ::testing::Test {
+class WaylandCloseAtOnceTest : public WaylandFixture {
 protected:
     void SetUp() override {
-        sway = std::make_unique<SwayServer>();
-        ASSERT_TRUE(sway->ok());
-        client = std::make_unique<WaylandClient>();
-        ASSERT_TRUE(client->ok());
+        WaylandFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         // Without its timer the runner can only close a window because it heard of it.
         runner = std::make_unique<PatrolRunner>(
             PatrolRunner::Options{.keywords = {"KEY"}, .listen = true, .wayland = true});
         ASSERT_TRUE(runner->ok());
     }
 
-    std::unique_ptr<SwayServer> sway;
-    std::unique_ptr<WaylandClient> client;
     std::unique_ptr<PatrolRunner> runner;
 };
 

@@ -1,7 +1,7 @@
 // The real program on a private headless sway, its windows on Wayland too: the hidden start
 // patrols native windows, a later start wakes it, its own windows are spared, and the
 // choice of the desktop at the start.
-#include "platform/wayland/WaylandClient.h"
+#include "platform/wayland/WaylandFixture.h"
 
 #include "common/AppInfo.h"
 #include "common/Text.h"
@@ -35,16 +35,13 @@ namespace {
 const std::u16string kMainCaption = AppInfo::mainCaption();
 
 // A private sway, a client of another program on it, the program's folders and a copy of
-// the program, and a window list of the test's own to look with.
-class WaylandProgram : public ::testing::Test {
+// the program; the backend of the fixture is the test's own window list to look with.
+class WaylandProgram : public WaylandFixture {
 protected:
     void SetUp() override {
-        sway = std::make_unique<SwayServer>();
-        ASSERT_TRUE(sway->ok());
-        client = std::make_unique<WaylandClient>();
-        ASSERT_TRUE(client->ok());
-        probe = WaylandWindowSystem::open(codec);
-        ASSERT_TRUE(probe);
+        WaylandFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         exe = env.copyExecutable().toStdString();
         ASSERT_FALSE(exe.empty());
     }
@@ -69,29 +66,27 @@ protected:
     // The program's window with this title, as the compositor lists it: with the program's
     // app id.
     bool shows(const std::u16string& title) {
-        probe->roundTrip();
+        windows->roundTrip();
         bool found = false;
-        probe->EnumWindows([&](WindowHandle w) {
-            found = probe->GetWindowText(w) == title && probe->GetClassName(w) == u"sentinel";
+        windows->EnumWindows([&](WindowHandle w) {
+            found = windows->GetWindowText(w) == title && windows->GetClassName(w) == u"sentinel";
             return !found;
         });
         return found;
     }
     bool showsAnything() {
-        probe->roundTrip();
+        windows->roundTrip();
         bool found = false;
-        probe->EnumWindows([&](WindowHandle w) {
-            found = probe->GetClassName(w) == u"sentinel";
+        windows->EnumWindows([&](WindowHandle w) {
+            found = windows->GetClassName(w) == u"sentinel";
             return !found;
         });
         return found;
     }
 
+    // In place before SetUp starts the compositor: the program's own folders, and no
+    // compositor of the user's.
     TestEnv env;
-    const IconvCodec936 codec;
-    std::unique_ptr<SwayServer> sway;
-    std::unique_ptr<WaylandClient> client;
-    std::unique_ptr<WaylandWindowSystem> probe;
     std::string exe;
 };
 
@@ -115,7 +110,8 @@ TEST_F(WaylandProgram, AutoShowsNothingAndClosesNativeWindowsWithAKeyword) {
 }
 
 TEST_F(WaylandProgram, ASecondStartWakesTheFirstAndEnds) {
-    ASSERT_TRUE(KeyListFile::writeBeside(QString::fromStdString(exe), {QStringLiteral("x")}));
+    // A keyword in the main window's own caption, which the patrol spares.
+    ASSERT_TRUE(KeyListFile::writeBeside(QString::fromStdString(exe), {QStringLiteral("哨兵")}));
     ChildProcess first;
     start(first, {"/auto"});
     ASSERT_TRUE(Wait::until(published)) << logText().toStdString();
@@ -127,6 +123,8 @@ TEST_F(WaylandProgram, ASecondStartWakesTheFirstAndEnds) {
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(Wait::until([&] { return shows(kMainCaption); }, 20000))
         << "the first instance did not show its main window";
+    EXPECT_TRUE(Wait::holdsFor([&] { return shows(kMainCaption); }, 1500))
+        << "the main window went";
     EXPECT_TRUE(first.running());
 }
 
@@ -161,7 +159,7 @@ TEST_F(WaylandProgram, LosingTheCompositorEndsTheProgramWithOneMessage) {
     start(program, {"/auto"}, "offscreen");
     ASSERT_TRUE(client->open("target", "browser", "forbidden"));
     ASSERT_TRUE(client->waitClosed("target", 1, 20000)) << "it never patrolled";
-    probe.reset();
+    windows.reset();
     client.reset();
 
     sway->kill();

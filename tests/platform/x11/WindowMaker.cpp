@@ -1,10 +1,5 @@
 #include "platform/x11/WindowMaker.h"
 
-#include <chrono>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #ifndef WINDOW_MAKER
 #error "WINDOW_MAKER must name the helper program"
 #endif
@@ -18,92 +13,37 @@ std::string joined(const std::string& verb, const std::vector<std::string>& fiel
     return line;
 }
 
-int remaining(std::chrono::steady_clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
 } // namespace
 
 WindowMaker::WindowMaker() {
-    int fds[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
-        return;
-    if (!m_child.start({WINDOW_MAKER, "--fd", std::to_string(fds[1])}, {}, fds[1])) {
-        close(fds[0]);
-        close(fds[1]);
-        return;
-    }
-    close(fds[1]);
-    m_fd = fds[0];
-    if (!sync()) {
-        close(m_fd);
-        m_fd = -1;
-    }
-}
-
-WindowMaker::~WindowMaker() {
-    if (m_fd >= 0) {
-        const char quit[] = "quit\n";
-        // The helper may be gone already (its client killed); that is no signal for the test.
-        [[maybe_unused]] const ssize_t n = ::send(m_fd, quit, sizeof quit - 1, MSG_NOSIGNAL);
-        close(m_fd);
-    }
-    if (!m_child.waitFor(2000))
-        m_child.terminate();
-}
-
-bool WindowMaker::pump(int timeoutMs) {
-    if (m_fd < 0)
-        return false;
-    pollfd p{m_fd, POLLIN, 0};
-    if (poll(&p, 1, timeoutMs) <= 0)
+    const bool started = m_helper.start({WINDOW_MAKER}, [this](const std::string& line) {
+        if (line.rfind("closed ", 0) != 0)
+            return false;
+        noteClosed(line.substr(7));
         return true;
-    char chunk[4096];
-    const ssize_t n = read(m_fd, chunk, sizeof chunk);
-    if (n <= 0)
-        return false;
-    m_buffer.append(chunk, static_cast<size_t>(n));
-    size_t nl;
-    while ((nl = m_buffer.find('\n')) != std::string::npos) {
-        std::string line = m_buffer.substr(0, nl);
-        m_buffer.erase(0, nl + 1);
-        if (line.rfind("closed ", 0) == 0) {
-            size_t end = 0;
-            const auto window = static_cast<uint32_t>(std::stoul(line.substr(7), &end));
-            ++m_closed[window];
-            const size_t tab = 7 + end;
-            if (tab < line.size() && line[tab] == '\t')
-                m_latencyUs[window] = std::stol(line.substr(tab + 1));
-        } else
-            m_replies.push_back(std::move(line));
-    }
-    return true;
+    });
+    if (started && !sync())
+        m_helper.close();
+}
+
+void WindowMaker::noteClosed(const std::string& windowAndDelay) {
+    std::size_t end = 0;
+    const auto window = static_cast<uint32_t>(std::stoul(windowAndDelay, &end));
+    ++m_closed[window];
+    if (end < windowAndDelay.size() && windowAndDelay[end] == '\t')
+        m_latencyUs[window] = std::stol(windowAndDelay.substr(end + 1));
 }
 
 bool WindowMaker::send(const std::string& line) {
-    if (m_fd < 0)
-        return false;
-    const std::string out = line + "\n";
-    return ::send(m_fd, out.data(), out.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(out.size());
+    return m_helper.send(line);
 }
 
 std::optional<std::string> WindowMaker::request(const std::string& line, int timeoutMs) {
-    if (!send(line))
-        return std::nullopt;
-    return awaitReply(timeoutMs);
+    return m_helper.request(line, timeoutMs);
 }
 
 std::optional<std::string> WindowMaker::awaitReply(int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (m_replies.empty()) {
-        if (remaining(deadline) == 0 || !pump(remaining(deadline)))
-            return std::nullopt;
-    }
-    std::string reply = m_replies.front();
-    m_replies.pop_front();
-    return reply;
+    return m_helper.nextAnswer(timeoutMs);
 }
 
 uint32_t WindowMaker::make(const std::vector<std::string>& fields) {
@@ -156,11 +96,7 @@ long WindowMaker::finishFlicker(int timeoutMs) {
 }
 
 std::optional<double> WindowMaker::waitCloseLatency(uint32_t window, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (m_latencyUs.count(window) == 0) {
-        if (remaining(deadline) == 0 || !pump(remaining(deadline)))
-            break;
-    }
+    m_helper.pumpUntil([&] { return m_latencyUs.count(window) != 0; }, timeoutMs);
     const auto it = m_latencyUs.find(window);
     if (it == m_latencyUs.end())
         return std::nullopt;
@@ -168,16 +104,11 @@ std::optional<double> WindowMaker::waitCloseLatency(uint32_t window, int timeout
 }
 
 bool WindowMaker::waitClosed(uint32_t window, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (m_closed.count(window) == 0) {
-        if (remaining(deadline) == 0 || !pump(remaining(deadline)))
-            return m_closed.count(window) != 0;
-    }
-    return true;
+    return m_helper.pumpUntil([&] { return m_closed.count(window) != 0; }, timeoutMs);
 }
 
 std::set<uint32_t> WindowMaker::closed() {
-    drain();
+    m_helper.drain();
     std::set<uint32_t> out;
     for (const auto& [window, count] : m_closed)
         out.insert(window);
@@ -185,21 +116,13 @@ std::set<uint32_t> WindowMaker::closed() {
 }
 
 int WindowMaker::closeCount(uint32_t window) {
-    drain();
+    m_helper.drain();
     const auto it = m_closed.find(window);
     return it == m_closed.end() ? 0 : it->second;
 }
 
-void WindowMaker::drain() {
-    while (m_fd >= 0) {
-        pollfd p{m_fd, POLLIN, 0};
-        if (poll(&p, 1, 0) <= 0 || !pump(0))
-            break;
-    }
-}
-
 int WindowMaker::waitExit(int timeoutMs) {
-    if (!m_child.waitFor(timeoutMs))
+    if (!m_helper.child().waitFor(timeoutMs))
         return -1;
-    return m_child.exitCode();
+    return m_helper.child().exitCode();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/ChildProcess.h"
+#include "support/HelperProcess.h"
 
 #include <cstdint>
 #include <deque>
@@ -15,12 +15,11 @@
 class WindowMaker {
 public:
     WindowMaker();
-    ~WindowMaker();
     WindowMaker(const WindowMaker&) = delete;
     WindowMaker& operator=(const WindowMaker&) = delete;
 
-    bool ok() const { return m_fd >= 0; }
-    pid_t pid() const { return m_child.pid(); }
+    bool ok() const { return m_helper.ok(); }
+    pid_t pid() { return m_helper.child().pid(); }
 
     // Makes a window from "key=value" fields and waits until it is mapped (and managed,
     // when a manager runs); 0 on failure.
@@ -61,15 +60,10 @@ private:
     bool send(const std::string& line);
     std::optional<std::string> awaitReply(int timeoutMs);
     std::optional<std::string> request(const std::string& line, int timeoutMs);
-    // Reads what has arrived, waiting at most timeoutMs for something; false at the end.
-    bool pump(int timeoutMs);
-    // Reads whatever has arrived, without waiting.
-    void drain();
+    // A close request the helper reports: the window, and the delay after a tab.
+    void noteClosed(const std::string& windowAndDelay);
 
-    ChildProcess m_child;
-    int m_fd = -1;
-    std::string m_buffer;
-    std::deque<std::string> m_replies;
+    HelperProcess m_helper;
     std::map<uint32_t, int> m_closed;
     std::map<uint32_t, long> m_latencyUs;
 };
