@@ -44,6 +44,7 @@ TEST_F(Win32WindowSystemTest, WindowsGiveTheRecordsTheSearchExpects) {
          {},
          u"ab" + std::u16string(38, u'中')},
         {"a character code page 936 lacks", "smile 😀", {}, u"smile ?"},
+        {"100 characters beyond the basic plane", repeated("😀", 100), {}, std::u16string(79, u'?')},
         {"no title", "", {}, u""},
         {"a class of its own", "classy", Options().ofClass("浏览器窗口"), u"classy", u"浏览器窗口"},
         {"hidden", "not shown", Options().asHidden(), u"not shown", u"SentinelTestWindow", false},
