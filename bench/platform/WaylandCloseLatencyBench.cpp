@@ -3,15 +3,14 @@
 // against the timer alone, side by side in one run. 200 windows gain a keyword title in turn,
 // 16 a second; each delay is measured by the window's own client, from its title change to
 // the request's arrival.
+#include "platform/DelaySummary.h"
 #include "platform/PatrolRunner.h"
 #include "platform/wayland/WaylandClient.h"
 #include "support/SwayServer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -23,26 +22,7 @@ namespace {
 constexpr int kChanges = 200;
 constexpr int kPerSecond = 16;
 
-struct Summary {
-    double median = 0;
-    double p99 = 0;
-    double worst = 0;
-    int missed = 0; // changes whose request did not come within 5 s
-};
-
-Summary summarise(std::vector<double> ms, int missed) {
-    Summary s;
-    s.missed = missed;
-    if (ms.empty())
-        return s;
-    std::sort(ms.begin(), ms.end());
-    const std::size_t n = ms.size();
-    s.median = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
-    // Nearest rank.
-    s.p99 = ms[static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(n))) - 1];
-    s.worst = ms.back();
-    return s;
-}
+using Summary = DelaySummary;
 
 // One run with a fresh client: calm windows first, then each gains the keyword in turn.
 Summary run(bool listen, int round) {
@@ -71,7 +51,7 @@ Summary run(bool listen, int round) {
         else
             ++missed;
     }
-    return summarise(ms, missed);
+    return DelaySummary::of(ms, missed);
 }
 
 struct Scenario {

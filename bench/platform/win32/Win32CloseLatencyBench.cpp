@@ -5,6 +5,7 @@
 // change to the request's arrival. Wine 8 raises no name-change event of its own: the window
 // maker raises it after each change, as Windows does. Google Benchmark has no Windows build
 // here, so the program times itself.
+#include "platform/DelaySummary.h"
 #include "platform/win32/MessagePump.h"
 #include "platform/win32/Win32Codec936.h"
 #include "platform/win32/Win32EventLoop.h"
@@ -12,9 +13,7 @@
 #include "platform/win32/Win32WindowSystem.h"
 #include "platform/win32/WindowMakerClient.h"
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -24,26 +23,7 @@ namespace {
 constexpr int kChanges = 200;
 constexpr int kPerSecond = 16;
 
-struct Summary {
-    double median = 0;
-    double p99 = 0;
-    double worst = 0;
-    int missed = 0; // changes whose request did not come within 5 s
-};
-
-Summary summarise(std::vector<double> ms, int missed) {
-    Summary s;
-    s.missed = missed;
-    if (ms.empty())
-        return s;
-    std::sort(ms.begin(), ms.end());
-    const std::size_t n = ms.size();
-    s.median = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
-    // Nearest rank.
-    s.p99 = ms[static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(n))) - 1];
-    s.worst = ms.back();
-    return s;
-}
+using Summary = DelaySummary;
 
 // One run with a fresh maker: calm windows first, then each gains the keyword in turn.
 Summary run(bool listen) {
@@ -78,7 +58,7 @@ Summary run(bool listen) {
         else
             ++missed;
     }
-    return summarise(ms, missed);
+    return DelaySummary::of(ms, missed);
 }
 
 void print(const char* name, const Summary& s) {

@@ -4,6 +4,7 @@
 #include "platform/win32/Win32EventLoop.h"
 #include "platform/win32/Win32WindowSystem.h"
 #include "platform/win32/WindowMakerClient.h"
+#include "support/ObservedWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +17,12 @@
 // process whose windows it finds among the desktop's own.
 class Win32DesktopFixture : public ::testing::Test {
 public:
-    // What the window-search module reads of one window.
-    struct Record {
-        WindowHandle hWnd = 0;
-        std::u16string className;
-        WindowHandle parent = 0;
-        bool visible = false;
-        std::u16string title;
-        std::uint32_t processId = 0;
-        bool shell = false;
-    };
+    using Record = ObservedWindow;
 
 protected:
     void SetUp() override { ASSERT_TRUE(maker.ok()); }
 
-    Record read(WindowHandle window);
+    Record read(WindowHandle window) { return ObservedWindow::read(windows, window); }
     // The maker's windows in one enumeration, in its order.
     std::vector<Record> enumerate();
     // The record of the maker's window with exactly this title (as read: at most 79 bytes).
