@@ -19,7 +19,8 @@
 // message queue of the thread that set it, so the listener hears of changes only while that
 // thread runs its messages, and setChangeListener must be called on the thread of the event
 // loop given here. The top-level windows named by the events are passed on from a zero timer
-// of that loop, each once for all the events that came meanwhile.
+// of that loop, each once for all the events that came meanwhile; every event names its
+// window, so kSomeWindow is never reported.
 class Win32WindowSystem final : public WindowSystem {
 public:
     Win32WindowSystem(const Codec936& codec, EventLoop& loop);
