@@ -3,16 +3,14 @@
 // against the timer alone, side by side in one run. 200 windows gain a keyword title in turn,
 // 16 a second; each delay is measured by the window's own client, from its title change to
 // the request's arrival.
-#include "LatencySummary.h"
+#include "platform/DelaySummary.h"
 #include "platform/PatrolRunner.h"
 #include "platform/wayland/WaylandClient.h"
 #include "support/SwayServer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -24,7 +22,7 @@ namespace {
 constexpr int kChanges = 200;
 constexpr int kPerSecond = 16;
 
-using Summary = LatencySummary;
+using Summary = DelaySummary;
 
 // One run with a fresh client: calm windows first, then each gains the keyword in turn.
 Summary run(bool listen, int round) {
@@ -53,7 +51,7 @@ Summary run(bool listen, int round) {
         else
             ++missed;
     }
-    return LatencySummary::of(ms, missed);
+    return DelaySummary::of(ms, missed);
 }
 
 struct Scenario {

@@ -5,16 +5,14 @@
 // once on a quiet desktop and once while another client retitles a window 1,000 times a
 // second. Each delay is measured by the window's own process, from its title change to the
 // request's arrival; the patrolling process's processor time is taken over the busy runs.
-#include "LatencySummary.h"
+#include "platform/DelaySummary.h"
 #include "platform/PatrolRunner.h"
 #include "platform/x11/WindowMaker.h"
 #include "support/XvfbServer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -28,7 +26,16 @@ constexpr int kWindows = 60;
 constexpr int kPerSecond = 16;
 constexpr int kStormPerSecond = 1000;
 
-using Summary = LatencySummary;
+struct Summary : DelaySummary {
+    double cpuPct = -1; // of one core, over the run; -1 when not measured
+};
+
+// A run that could not start.
+Summary allMissed() {
+    Summary s;
+    s.missed = kWindows;
+    return s;
+}
 
 enum class Patrol { Checks, WholePasses };
 
@@ -45,16 +52,16 @@ PatrolRunner::Options optionsFor(Patrol patrol) {
 Summary run(WindowMaker& maker, Patrol patrol, bool storm) {
     PatrolRunner runner(optionsFor(patrol));
     if (!runner.ok())
-        return {.missed = kWindows};
+        return allMissed();
     std::vector<uint32_t> windows;
     for (int i = 0; i < kWindows; ++i) {
         const uint32_t w = maker.make({"name=calm " + std::to_string(i)});
         if (w == 0)
-            return {.missed = kWindows};
+            return allMissed();
         windows.push_back(w);
     }
     if (!runner.settledStats())
-        return {.missed = kWindows};
+        return allMissed();
     constexpr int kRunMs = kWindows * 1000 / kPerSecond;
     WindowMaker noise;
     uint32_t noisy = 0;
@@ -62,7 +69,7 @@ Summary run(WindowMaker& maker, Patrol patrol, bool storm) {
         noisy = noise.make({"name=noise"});
         if (noisy == 0 ||
             !noise.startFlicker(noisy, kRunMs + 500, kStormPerSecond, {"noise a", "noise b"}))
-            return {.missed = kWindows};
+            return allMissed();
         // The storm is under way before the first change.
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
@@ -85,7 +92,7 @@ Summary run(WindowMaker& maker, Patrol patrol, bool storm) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (storm)
         noise.finishFlicker(10000);
-    Summary s = LatencySummary::of(ms, missed);
+    Summary s{DelaySummary::of(ms, missed)};
     if (cpuBefore && cpuAfter && elapsedMs > 0)
         s.cpuPct = 100 * (*cpuAfter - *cpuBefore) / elapsedMs;
     return s;

@@ -12,18 +12,22 @@ set_tests_properties(wine_template PROPERTIES FIXTURES_SETUP wine_prefix LABELS 
 set_tests_properties(wine_template_removed PROPERTIES FIXTURES_CLEANUP wine_prefix LABELS wine
                      TIMEOUT 120 ENVIRONMENT "SENTINEL_WINE_HOME=${SENTINEL_WINE_HOME}")
 
-# sentinel_wine_test(target timeout [DISPLAY]): the executable's every case, under Wine, as one
-# test; DISPLAY: on an Xvfb display of its own with openbox, for a test that shows windows.
+# sentinel_wine_test(target timeout [DISPLAY] [SERIAL]): the executable's every case, under
+# Wine, as one test. DISPLAY: on a private Xvfb with openbox of its own, for tests that show
+# windows. SERIAL: alone, for tests that measure how quickly something answers.
 function(sentinel_wine_test target timeout)
-    set(run "${SENTINEL_WINE_HARNESS};run")
-    if("DISPLAY" IN_LIST ARGN)
-        set(run "${run};--display")
+    cmake_parse_arguments(W "DISPLAY;SERIAL" "" "" ${ARGN})
+    set(run run)
+    if(W_DISPLAY)
+        set(run run --display)
     endif()
-    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${run}")
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
+                          "${SENTINEL_WINE_HARNESS};${run}")
     add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
     set_tests_properties(${target} PROPERTIES
         LABELS wine
         TIMEOUT ${timeout}
+        RUN_SERIAL ${W_SERIAL}
         FIXTURES_REQUIRED wine_prefix
         ENVIRONMENT "SENTINEL_WINE_HOME=${SENTINEL_WINE_HOME}")
 endfunction()

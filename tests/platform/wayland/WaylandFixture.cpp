@@ -17,10 +17,7 @@ std::vector<WaylandFixture::Record> WaylandFixture::enumerate() {
     windows->roundTrip();
     std::vector<Record> records;
     windows->EnumWindows([&](WindowHandle w) {
-        records.push_back({w, windows->GetClassName(w), windows->GetParent(w),
-                           windows->IsWindowVisible(w), windows->GetWindowText(w),
-                           windows->GetWindowProcessId(w), windows->IsShellWindow(w),
-                           windows->IsOwnWindow(w)});
+        records.push_back(ObservedWindow::read(*windows, w));
         return true;
     });
     return records;

@@ -3,6 +3,7 @@
 #include "platform/linux/IconvCodec936.h"
 #include "platform/wayland/WaylandClient.h"
 #include "platform/wayland/WaylandWindowSystem.h"
+#include "support/ObservedWindow.h"
 #include "support/SwayServer.h"
 
 #include <gtest/gtest.h>
@@ -17,17 +18,7 @@
 // the backend under test on a connection of its own.
 class WaylandFixture : public ::testing::Test {
 public:
-    // What the window-search module reads of one window.
-    struct Record {
-        WindowHandle hWnd = 0;
-        std::u16string className;
-        WindowHandle parent = 0;
-        bool visible = false;
-        std::u16string title;
-        std::uint32_t processId = 0;
-        bool shell = false;
-        bool own = false;
-    };
+    using Record = ObservedWindow;
 
 protected:
     void SetUp() override;
