@@ -10,6 +10,7 @@
 #include "platform/fake/RecordingShell.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Codec936.h"
+#include "platform/win32/Win32EventLoop.h"
 #include "platform/win32/Win32Form.h"
 #include "platform/win32/Win32TextLines.h"
 #include "platform/win32/Win32Toolkit.h"
@@ -18,10 +19,12 @@
 #include "ui/Label.h"
 #include "ui/ListBox.h"
 #include "ui/TextBox.h"
+#include "ui/Timer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cwchar>
 #include <functional>
 #include <optional>
@@ -734,6 +737,37 @@ TEST_F(Win32Forms, AControlIsFoundByItsFormsAndItsOwnName) {
     EXPECT_EQ(Win32Toolkit::controlHandle("frmAbout", "cmdOK"), control(about.form(), "cmdOK"));
     EXPECT_EQ(Win32Toolkit::controlHandle("frmAbout", "nothing"), nullptr);
     EXPECT_EQ(Win32Toolkit::controlHandle("frmNone", "cmdOK"), nullptr);
+}
+
+// The toolkit on the thread's event loop: its timers (the patrol's) go on while a modal form
+// or a message box waits for the user.
+TEST(Win32FormsOnTheLoop, TimersFireWhileAModalFormOrAMessageBoxIsOpen) {
+    Win32EventLoop loop;
+    Win32Codec936 codec;
+    Win32Toolkit toolkit(loop, codec, 96);
+    const std::unique_ptr<Form> dialog = toolkit.createForm(frmPassword::layout());
+    std::atomic<int> ticks = 0;
+    const std::unique_ptr<Timer> timer = loop.createTimer();
+    timer->setInterval(50);
+    timer->setHandler([&] {
+        if (++ticks == 4)
+            dialog->hide();
+    });
+    timer->start();
+    dialog->showModal();
+    EXPECT_GE(ticks, 4) << "the modal form ended when the timer had fired four times";
+
+    int duringBox = 0;
+    WindowDriver user(u"询问", [&](HWND box) {
+        const int before = ticks;
+        Sleep(400);
+        duringBox = ticks - before;
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(box, IDNO)));
+    });
+    EXPECT_EQ(toolkit.prompts().MsgBox(u"你确定要退出吗？", 0x24, u"询问"), 7);
+    EXPECT_GE(duringBox, 3) << "ticks while the box was open";
+    timer->stop();
 }
 
 } // namespace
