@@ -25,4 +25,14 @@ struct DelaySummary {
         s.worst = ms.back();
         return s;
     }
+
+    // The figures as a Google Benchmark state's counters; a template, so that the Windows
+    // benchmarks, which time themselves, include this header without that library.
+    template <class State>
+    void count(State& state) const {
+        state.counters["median_ms"] = median;
+        state.counters["p99_ms"] = p99;
+        state.counters["worst_ms"] = worst;
+        state.counters["missed"] = missed;
+    }
 };

@@ -78,11 +78,7 @@ int main(int argc, char** argv) {
                                      [&, sc](benchmark::State& state) {
                                          for (auto _ : state)
                                              results[sc.name] = run(sc.listen, ++round);
-                                         const Summary& s = results[sc.name];
-                                         state.counters["median_ms"] = s.median;
-                                         state.counters["p99_ms"] = s.p99;
-                                         state.counters["worst_ms"] = s.worst;
-                                         state.counters["missed"] = s.missed;
+                                         results[sc.name].count(state);
                                      })
             ->Iterations(1)
             ->Unit(benchmark::kSecond)

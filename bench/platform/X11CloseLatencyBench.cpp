@@ -99,10 +99,7 @@ Summary run(WindowMaker& maker, Patrol patrol, bool storm) {
 }
 
 void report(benchmark::State& state, const Summary& s) {
-    state.counters["median_ms"] = s.median;
-    state.counters["p99_ms"] = s.p99;
-    state.counters["worst_ms"] = s.worst;
-    state.counters["missed"] = s.missed;
+    s.count(state);
     state.counters["cpu_pct"] = s.cpuPct;
 }
 
